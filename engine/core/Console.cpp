@@ -21,19 +21,26 @@ ConsoleState& State() {
 }
 const char* Label(LogChannel c) {
     switch (c) {
-    case LogChannel::Info: return "INFO";
-    case LogChannel::Warning: return "WARN";
-    case LogChannel::Error: return "ERROR";
+    case LogChannel::Info:
+        return "INFO";
+    case LogChannel::Warning:
+        return "WARN";
+    case LogChannel::Error:
+        return "ERROR";
     }
     return "INFO";
 }
 } // namespace
 
-void Console::Info(std::string_view message, const Object* context) { Write(LogChannel::Info, message, context); }
+void Console::Info(std::string_view message, const Object* context) {
+    Write(LogChannel::Info, message, context);
+}
 void Console::Warning(std::string_view message, const Object* context) {
     Write(LogChannel::Warning, message, context);
 }
-void Console::Error(std::string_view message, const Object* context) { Write(LogChannel::Error, message, context); }
+void Console::Error(std::string_view message, const Object* context) {
+    Write(LogChannel::Error, message, context);
+}
 
 void Console::Write(LogChannel channel, std::string_view message, const Object* context) {
     std::string ctx = context ? context->DebugName() : std::string();
@@ -42,10 +49,11 @@ void Console::Write(LogChannel channel, std::string_view message, const Object* 
     if (s.capturing) s.captured.push_back({channel, std::string(message), ctx});
     if (!s.capturing || s.echo) {
         if (ctx.empty())
-            std::fprintf(s.out, "[%s] %.*s\n", Label(channel), static_cast<int>(message.size()), message.data());
+            std::fprintf(s.out, "[%s] %.*s\n", Label(channel), static_cast<int>(message.size()),
+                         message.data());
         else
-            std::fprintf(s.out, "[%s] %.*s (%s)\n", Label(channel), static_cast<int>(message.size()), message.data(),
-                         ctx.c_str());
+            std::fprintf(s.out, "[%s] %.*s (%s)\n", Label(channel), static_cast<int>(message.size()),
+                         message.data(), ctx.c_str());
         std::fflush(s.out);
     }
 }

@@ -21,7 +21,7 @@ public:
     virtual std::string DebugName() const { return typeid(*this).name(); }
 
 protected:
-    friend class ObjectAccess;
+    friend class World;
     bool _dead = false;
 };
 
@@ -30,7 +30,8 @@ class OwnerToken {
 public:
     OwnerToken() = default;
     explicit OwnerToken(const Object& o) : _ptr(const_cast<Object&>(o).weak_from_this()), _set(true) {}
-    explicit OwnerToken(std::weak_ptr<const void> anyShared) : _any(std::move(anyShared)), _set(true), _isAny(true) {}
+    explicit OwnerToken(std::weak_ptr<const void> anyShared)
+        : _any(std::move(anyShared)), _set(true), _isAny(true) {}
     bool IsSet() const { return _set; }
     bool IsAlive() const {
         if (!_set) return true;
@@ -68,8 +69,9 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const {
         T* p = Get();
-        if (!p) throw MissingReferenceError(std::string("The object of type ") + typeid(T).name() +
-                                            " has been destroyed but you are still trying to access it.");
+        if (!p)
+            throw MissingReferenceError(std::string("The object of type ") + typeid(T).name() +
+                                        " has been destroyed but you are still trying to access it.");
         return p;
     }
     T& operator*() const { return *operator->(); }
