@@ -1,4 +1,5 @@
 #include "engine/core/EngineLoop.h"
+#include "engine/core/EngineModules.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Input.h"
@@ -37,6 +38,8 @@ void RunHooks(Phase p) {
 
 void EngineLoop::Initialize(std::shared_ptr<IClock> clock, uint32_t seed) {
     std::signal(SIGPIPE, SIG_IGN);
+    static const bool installed = (InstallModules(), true);
+    (void)installed;
     Shutdown();
     Clock::Use(std::move(clock));
     Random::Seed(seed);
