@@ -132,6 +132,11 @@ TEST_F(TaskTest, AbandonedSourceFreesItsWaitingFlows) {
 
 TEST_F(TaskTest, RunOnWorkerCompletesOnTheMainThread) {
     auto t = Tasks::RunOnWorker([] { return 6 * 7; });
-    EXPECT_TRUE(engine.RunUntil([&] { return t.IsCompleted(); }, 5));
+    // the worker runs in real time: give it real time between frames
+    for (int i = 0; i < 500 && !t.IsCompleted(); ++i) {
+        MainThread::WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
+        engine.Step();
+    }
+    ASSERT_TRUE(t.IsCompleted());
     EXPECT_EQ(t.Result(), 42);
 }
