@@ -1,0 +1,5 @@
+#pragma once
+
+namespace Builders {
+void RegisterInitScene();
+} // namespace Builders

@@ -1,0 +1,10 @@
+#include "scenes/SceneRegistry.h"
+#include "scenes/InitScene.h"
+
+namespace Builders {
+
+void RegisterAll() {
+    RegisterInitScene();
+}
+
+} // namespace Builders

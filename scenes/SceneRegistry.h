@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Builders {
+// Registers every scene and template builder with the engine.
+void RegisterAll();
+} // namespace Builders

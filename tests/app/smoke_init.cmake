@@ -1,0 +1,21 @@
+# Runs `boardgames --virtual-time --seconds 5 --data-dir WORK/data` and checks that it exits 0 and leaves a
+# save file with "__InitData__".
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${APP} --virtual-time --seconds 5 --data-dir ${WORK}/data --seed 7
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "boardgames exited with ${rc}\n${out}\n${err}")
+endif()
+if(NOT EXISTS ${WORK}/data/save.json)
+  message(FATAL_ERROR "no save file in ${WORK}/data\n${err}")
+endif()
+file(READ ${WORK}/data/save.json save)
+string(FIND "${save}" "__InitData__" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the save file has no __InitData__: ${save}")
+endif()
+string(FIND "${save}" "move_to_games_list" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the start-up did not run: ${save}")
+endif()
