@@ -1,0 +1,458 @@
+// The HTTP transport: one of the two translation units that include Boost.Beast.
+#include "engine/net/BeastHttpTransport.h"
+
+#include "engine/core/Console.h"
+#include "engine/core/MainThread.h"
+#include "engine/net/Tls.h"
+#include "engine/net/Url.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine::Net {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+class HttpEngine;
+
+// Main-thread state of the transport, shared with handles and queued completions so that they can tell
+// whether it is still open.
+struct TransportFlags {
+    bool closed = false;
+    HttpEngine* engine = nullptr;
+};
+
+// Main-thread state of one request. The I/O thread only carries it, and always hands its reference back
+// through MainThread::Post, so the completion (and whatever it captured) is destroyed on the main thread.
+struct CallState {
+    std::shared_ptr<TransportFlags> flags;
+    IHttpTransport::Completion onDone;
+    bool delivered = false;
+    bool abortRequested = false;
+
+    void Deliver(HttpResponse response) {
+        if (delivered || flags->closed) return;
+        // Once aborted, only the abort's own completion counts.
+        if (abortRequested && response.State != HttpState::Aborted) return;
+        delivered = true;
+        auto fn = std::move(onDone);
+        onDone = nullptr;
+        if (!fn) return;
+        try {
+            fn(std::move(response));
+        } catch (const std::exception& e) {
+            Console::Error(std::string("HTTP completion threw: ") + e.what());
+        } catch (...) {
+            Console::Error("HTTP completion threw a non-standard exception");
+        }
+    }
+};
+
+void PostCompletion(std::shared_ptr<CallState> call, HttpResponse response) {
+    MainThread::Post([call = std::move(call), response = std::move(response)]() mutable {
+        call->Deliver(std::move(response));
+    });
+}
+
+http::verb ToVerb(HttpMethod method) {
+    switch (method) {
+    case HttpMethod::Get: return http::verb::get;
+    case HttpMethod::Head: return http::verb::head;
+    case HttpMethod::Post: return http::verb::post;
+    case HttpMethod::Patch: return http::verb::patch;
+    case HttpMethod::Delete: return http::verb::delete_;
+    }
+    return http::verb::get;
+}
+
+bool IEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool IsTransportHeader(std::string_view name) {
+    return IEquals(name, "host") || IEquals(name, "content-length") || IEquals(name, "transfer-encoding");
+}
+
+// Empty when the request may go out.
+std::string Validate(const HttpRequest& request, const std::optional<Url>& url) {
+    if (!url) return "invalid URL '" + request.Url + "'";
+    if (url->Scheme != "http" && url->Scheme != "https") return "unsupported scheme '" + url->Scheme + "'";
+    if (!url->IsSecure() && !IsLoopbackHost(url->Host))
+        return "plain http is allowed only to loopback, not to " + url->Host;
+    for (const auto& [name, value] : request.Headers) {
+        if (!IsValidHeaderName(name)) return "invalid header name '" + name + "'";
+        if (!IsValidHeaderValue(value)) return "invalid value for header '" + name + "'";
+    }
+    if (request.ConnectTimeout.count() <= 0 || request.TotalTimeout.count() <= 0) return "time-outs must be positive";
+    return {};
+}
+
+class Exchange;
+
+class HttpEngine {
+public:
+    explicit HttpEngine(const std::string& caFile) : _ssl(asio::ssl::context::tls_client) {
+        Tls::IgnoreSigpipe();
+        std::string problem = Tls::ConfigureClientContext(_ssl.native_handle(), caFile);
+        if (!problem.empty()) Console::Error("HTTP transport: " + problem);
+        _flags = std::make_shared<TransportFlags>();
+        _flags->engine = this;
+        _io.emplace(1);
+        _work.emplace(_io->get_executor());
+        _thread = std::thread([this] { RunIo(); });
+    }
+
+    ~HttpEngine() {
+        Close();
+        _work.reset();
+        _io->stop();
+        _thread.join();
+        // Handlers that never ran, and the exchanges they hold, are destroyed here on this thread.
+        _io.reset();
+    }
+
+    HttpRequestHandle Send(HttpRequest request, IHttpTransport::Completion onDone);
+
+    void Close() {
+        if (_flags->closed) return;
+        _flags->closed = true;
+        asio::post(*_io, [this] { AbortAllOnIo(); });
+    }
+
+    // Main thread: a handle asks for its exchange to end.
+    void PostAbort(std::uint64_t id) {
+        asio::post(*_io, [this, id] { AbortOnIo(id); });
+    }
+
+    // I/O thread from here on.
+    asio::io_context& Io() { return *_io; }
+    asio::ssl::context& Ssl() { return _ssl; }
+    void Unregister(std::uint64_t id) { _active.erase(id); }
+
+private:
+    void RunIo() {
+        for (;;) {
+            try {
+                _io->run();
+                return;
+            } catch (const std::exception& e) {
+                Console::Error(std::string("HTTP transport I/O thread: ") + e.what());
+            }
+        }
+    }
+
+    void AbortOnIo(std::uint64_t id);
+    void AbortAllOnIo();
+
+    std::shared_ptr<TransportFlags> _flags; // main thread
+    std::uint64_t _nextId = 1;              // main thread
+    asio::ssl::context _ssl;
+    std::optional<asio::io_context> _io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> _work;
+    std::unordered_map<std::uint64_t, std::weak_ptr<Exchange>> _active; // I/O thread
+    std::thread _thread;
+
+    friend class Exchange;
+};
+
+// One request on one connection, entirely on the I/O thread.
+class Exchange : public std::enable_shared_from_this<Exchange> {
+public:
+    Exchange(HttpEngine& engine, std::uint64_t id, HttpRequest request, Url url, std::shared_ptr<CallState> call)
+        : _engine(engine), _id(id), _request(std::move(request)), _url(std::move(url)), _call(std::move(call)),
+          _resolver(engine.Io()), _connectTimer(engine.Io()), _totalTimer(engine.Io()) {
+        if (_url.IsSecure())
+            _tls.emplace(engine.Io(), engine.Ssl());
+        else
+            _plain.emplace(engine.Io());
+    }
+
+    void Start() {
+        auto self = shared_from_this();
+        _totalTimer.expires_after(_request.TotalTimeout);
+        _totalTimer.async_wait([self](ErrorCode ec) {
+            if (ec || self->_done) return;
+            self->_expired = Expired::Total;
+            self->Cancel();
+        });
+        _connectTimer.expires_after(_request.ConnectTimeout);
+        _connectTimer.async_wait([self](ErrorCode ec) {
+            if (ec || self->_done || self->_connected) return;
+            self->_expired = Expired::Connect;
+            self->Cancel();
+        });
+
+        if (IsIpLiteral(_url.Host)) {
+            ErrorCode ec;
+            auto address = asio::ip::make_address(_url.Host, ec);
+            if (ec) return Fail(HttpErrorKind::InvalidRequest, "invalid address " + _url.Host);
+            Connect({tcp::endpoint(address, _url.Port)});
+            return;
+        }
+        _resolver.async_resolve(_url.Host, std::to_string(_url.Port),
+                                [self](ErrorCode ec, tcp::resolver::results_type results) {
+                                    self->OnResolved(ec, std::move(results));
+                                });
+    }
+
+    void Abort() {
+        if (_done) return;
+        _aborted = true;
+        Cancel();
+    }
+
+private:
+    enum class Expired { None, Connect, Total };
+
+    tcp::socket& Socket() { return _tls ? _tls->next_layer() : *_plain; }
+
+    template <class F>
+    void WithStream(F&& f) {
+        if (_tls)
+            f(*_tls);
+        else
+            f(*_plain);
+    }
+
+    std::string Where() const { return _url.Host + ":" + std::to_string(_url.Port); }
+
+    void OnResolved(ErrorCode ec, tcp::resolver::results_type results) {
+        if (ec) return Fail(HttpErrorKind::Connection, "cannot resolve " + _url.Host + ": " + ec.message());
+        std::vector<tcp::endpoint> endpoints;
+        for (const auto& entry : results) {
+            const auto& endpoint = entry.endpoint();
+            // Plain http never leaves the machine, whatever the name resolves to.
+            if (!_url.IsSecure() && !endpoint.address().is_loopback()) continue;
+            endpoints.push_back(endpoint);
+        }
+        if (endpoints.empty()) return Fail(HttpErrorKind::Connection, _url.Host + " has no usable address");
+        Connect(std::move(endpoints));
+    }
+
+    void Connect(std::vector<tcp::endpoint> endpoints) {
+        auto self = shared_from_this();
+        asio::async_connect(Socket(), endpoints,
+                            [self](ErrorCode ec, const tcp::endpoint&) { self->OnConnected(ec); });
+    }
+
+    void OnConnected(ErrorCode ec) {
+        if (ec) return Fail(HttpErrorKind::Connection, "cannot connect to " + Where() + ": " + ec.message());
+        if (!_tls) return OnSecured();
+        std::string problem = Tls::ConfigureConnection(_tls->native_handle(), _url.Host);
+        if (!problem.empty()) return Fail(HttpErrorKind::Connection, problem);
+        auto self = shared_from_this();
+        _tls->async_handshake(asio::ssl::stream_base::client, [self](ErrorCode hec) {
+            if (hec)
+                return self->Fail(HttpErrorKind::Connection,
+                                  "TLS handshake with " + self->Where() + " failed: " +
+                                      Tls::DescribeHandshakeFailure(self->_tls->native_handle(), hec.message()));
+            self->OnSecured();
+        });
+    }
+
+    void OnSecured() {
+        _connected = true;
+        _connectTimer.cancel();
+
+        _req.method(ToVerb(_request.Method));
+        _req.target(_url.Target);
+        _req.version(11);
+        _req.set(http::field::host, _url.HostHeader());
+        for (const auto& [name, value] : _request.Headers)
+            if (!IsTransportHeader(name)) _req.insert(name, value);
+        if (_request.Body) {
+            _req.set(http::field::content_length, std::to_string(_request.Body->size()));
+            _req.body() = std::move(*_request.Body);
+        }
+
+        auto self = shared_from_this();
+        WithStream([&](auto& stream) {
+            http::async_write(stream, _req, [self](ErrorCode ec, std::size_t) { self->OnWritten(ec); });
+        });
+    }
+
+    void OnWritten(ErrorCode ec) {
+        if (ec) return Fail(HttpErrorKind::Connection, "cannot send the request: " + ec.message());
+        _parser.emplace();
+        _parser->header_limit(static_cast<std::uint32_t>(BeastHttpTransport::kMaxHeaderBytes));
+        _parser->body_limit(static_cast<std::uint64_t>(BeastHttpTransport::kMaxBodyBytes));
+        // An answer to HEAD announces a body that never comes.
+        if (_request.Method == HttpMethod::Head) _parser->skip(true);
+        auto self = shared_from_this();
+        WithStream([&](auto& stream) {
+            http::async_read(stream, _buffer, *_parser, [self](ErrorCode rec, std::size_t) { self->OnRead(rec); });
+        });
+    }
+
+    void OnRead(ErrorCode ec) {
+        // A TLS peer that closes without close_notify ends a body delimited by the end of the connection.
+        if (ec == asio::ssl::error::stream_truncated && _parser->need_eof()) {
+            ErrorCode eofError;
+            _parser->put_eof(eofError);
+            ec = eofError;
+        }
+        if (ec) {
+            if (ec == http::error::body_limit || ec == http::error::header_limit || ec == http::error::buffer_overflow)
+                return Fail(HttpErrorKind::TooLarge, "the answer is over the size limit (" + ec.message() + ")");
+            if (ec == http::error::end_of_stream)
+                return Fail(HttpErrorKind::Connection, "the connection closed before an answer");
+            if (ec == http::error::partial_message)
+                return Fail(HttpErrorKind::Connection, "the connection closed in the middle of the answer");
+            if (ec.category() == http::make_error_code(http::error::bad_version).category())
+                return Fail(HttpErrorKind::BadResponse, "malformed answer: " + ec.message());
+            return Fail(HttpErrorKind::Connection, "cannot read the answer: " + ec.message());
+        }
+        auto message = _parser->release();
+        HttpResponse response;
+        response.State = HttpState::Finished;
+        response.StatusCode = static_cast<int>(message.result_int());
+        response.ReasonPhrase = std::string(message.reason());
+        for (const auto& field : message)
+            response.Headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        response.BodyText = std::move(message.body());
+        Finish(std::move(response));
+    }
+
+    void Fail(HttpErrorKind kind, const std::string& message) {
+        if (_aborted) return Finish(HttpResponse::Failed(HttpState::Aborted, "the request was aborted"));
+        if (_expired == Expired::Connect)
+            return Finish(HttpResponse::Failed(HttpState::ConnectionTimedOut,
+                                               "no connection to " + Where() + " within " +
+                                                   std::to_string(_request.ConnectTimeout.count()) + " ms"));
+        if (_expired == Expired::Total)
+            return Finish(HttpResponse::Failed(HttpState::TimedOut, "no complete answer from " + Where() + " within " +
+                                                                        std::to_string(_request.TotalTimeout.count()) +
+                                                                        " ms"));
+        Finish(HttpResponse::Failed(HttpState::Error, message, kind));
+    }
+
+    void Finish(HttpResponse response) {
+        if (_done) return;
+        _done = true;
+        Cancel();
+        _engine.Unregister(_id);
+        PostCompletion(std::move(_call), std::move(response));
+    }
+
+    // Ends whatever is pending; its handler then runs with an error.
+    void Cancel() {
+        ErrorCode ignored;
+        _connectTimer.cancel();
+        _totalTimer.cancel();
+        _resolver.cancel();
+        Socket().shutdown(tcp::socket::shutdown_both, ignored);
+        Socket().close(ignored);
+    }
+
+    HttpEngine& _engine;
+    std::uint64_t _id;
+    HttpRequest _request;
+    Url _url;
+    std::shared_ptr<CallState> _call;
+    tcp::resolver _resolver;
+    asio::steady_timer _connectTimer;
+    asio::steady_timer _totalTimer;
+    std::optional<tcp::socket> _plain;
+    std::optional<asio::ssl::stream<tcp::socket>> _tls;
+    beast::flat_buffer _buffer;
+    http::request<http::string_body> _req;
+    std::optional<http::response_parser<http::string_body>> _parser;
+    bool _done = false;
+    bool _aborted = false;
+    bool _connected = false;
+    Expired _expired = Expired::None;
+};
+
+class Handle final : public IHttpRequestHandle {
+public:
+    Handle(std::shared_ptr<CallState> call, std::uint64_t id) : _call(std::move(call)), _id(id) {}
+
+    void Abort() override {
+        auto& call = *_call;
+        if (call.delivered || call.abortRequested || call.flags->closed) return;
+        call.abortRequested = true;
+        PostCompletion(_call, HttpResponse::Failed(HttpState::Aborted, "the request was aborted"));
+        if (_id != 0) call.flags->engine->PostAbort(_id);
+    }
+
+private:
+    std::shared_ptr<CallState> _call;
+    std::uint64_t _id; // 0 when the request never reached the I/O thread
+};
+
+HttpRequestHandle HttpEngine::Send(HttpRequest request, IHttpTransport::Completion onDone) {
+    auto call = std::make_shared<CallState>();
+    call->flags = _flags;
+    call->onDone = std::move(onDone);
+    if (_flags->closed) return std::make_shared<Handle>(call, 0);
+
+    auto url = Url::Parse(request.Url);
+    if (std::string problem = Validate(request, url); !problem.empty()) {
+        PostCompletion(call, HttpResponse::Failed(HttpState::Error, problem, HttpErrorKind::InvalidRequest));
+        return std::make_shared<Handle>(call, 0);
+    }
+
+    const std::uint64_t id = _nextId++;
+    asio::post(*_io, [this, id, call, request = std::move(request), url = std::move(*url)]() mutable {
+        auto exchange = std::make_shared<Exchange>(*this, id, std::move(request), std::move(url), std::move(call));
+        _active[id] = exchange;
+        exchange->Start();
+    });
+    return std::make_shared<Handle>(std::move(call), id);
+}
+
+void HttpEngine::AbortOnIo(std::uint64_t id) {
+    auto it = _active.find(id);
+    if (it == _active.end()) return;
+    if (auto exchange = it->second.lock()) exchange->Abort();
+}
+
+void HttpEngine::AbortAllOnIo() {
+    std::vector<std::shared_ptr<Exchange>> live;
+    for (auto& [id, weak] : _active)
+        if (auto exchange = weak.lock()) live.push_back(std::move(exchange));
+    for (auto& exchange : live) exchange->Abort();
+}
+
+} // namespace
+
+struct BeastHttpTransport::Impl {
+    explicit Impl(const std::string& caFile) : engine(caFile) {}
+    HttpEngine engine;
+};
+
+BeastHttpTransport::BeastHttpTransport(std::string caFile) : _impl(std::make_unique<Impl>(caFile)) {}
+
+BeastHttpTransport::~BeastHttpTransport() = default;
+
+HttpRequestHandle BeastHttpTransport::Send(HttpRequest request, Completion onDone) {
+    return _impl->engine.Send(std::move(request), std::move(onDone));
+}
+
+void BeastHttpTransport::Close() { _impl->engine.Close(); }
+
+} // namespace Engine::Net

@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/net/IHttpTransport.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace Engine::Net {
+
+// HTTP/1.1 client: TLS 1.2 or later with the certificate chain and host name verified (the system store
+// plus an optional extra CA file), SNI set; plain http only to loopback. One connection per request,
+// redirects are not followed, chunked answers are decoded, answers over 8 MiB end in Error.
+//
+// The I/O runs on one internal thread; completions run on the main thread.
+class BeastHttpTransport final : public IHttpTransport {
+public:
+    static constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+
+    // caFile: a PEM file of certificates to trust on top of the system store (empty for none). A file that
+    // cannot be loaded is reported on the console; the system store is still trusted.
+    explicit BeastHttpTransport(std::string caFile = {});
+    ~BeastHttpTransport() override;
+    BeastHttpTransport(const BeastHttpTransport&) = delete;
+    BeastHttpTransport& operator=(const BeastHttpTransport&) = delete;
+
+    HttpRequestHandle Send(HttpRequest request, Completion onDone) override;
+    void Close() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace Engine::Net

@@ -1,0 +1,709 @@
+// The Socket.IO client's WebSocket transport: one of the two translation units that include Boost.Beast.
+//
+// Two halves. MainState lives on the main thread: handlers, connection state, the reconnection schedule.
+// IoSide lives on the I/O thread: one Session per connection attempt, plus the reconnection delay timer.
+// They talk only by posting: the main thread posts commands to the io_context, the I/O thread posts events
+// to MainThread, each tagged with the attempt's generation so that late news of an old attempt is dropped.
+#include "engine/net/BeastSocketIoClient.h"
+
+#include "engine/core/Console.h"
+#include "engine/core/MainThread.h"
+#include "engine/net/SocketIoProtocol.h"
+#include "engine/net/Tls.h"
+#include "engine/net/Url.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <deque>
+#include <future>
+#include <optional>
+#include <random>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine::Net {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+using Options = BeastSocketIoClient::Options;
+
+bool IEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Headers of the upgrade itself, which the provider may not replace.
+bool IsHandshakeHeader(std::string_view name) {
+    if (name.size() >= 14 && IEquals(name.substr(0, 14), "sec-websocket-")) return true;
+    return IEquals(name, "host") || IEquals(name, "upgrade") || IEquals(name, "connection");
+}
+
+// The address as the client connects to it, or an error text.
+struct Endpoint {
+    std::optional<Url> url;
+    std::string target;
+    std::string problem;
+};
+
+Endpoint ParseAddress(const std::string& address) {
+    Endpoint e;
+    auto url = Url::Parse(address);
+    if (!url) {
+        e.problem = "invalid Socket.IO address '" + address + "'";
+        return e;
+    }
+    if (url->Scheme == "https") url->Scheme = "wss";
+    if (url->Scheme == "http") url->Scheme = "ws";
+    if (!url->IsSecure() && !IsLoopbackHost(url->Host)) {
+        e.problem = "ws:// is allowed only to loopback, not to " + url->Host;
+        return e;
+    }
+    e.target = SocketIoProtocol::HandshakeTarget(url->Path());
+    e.url = std::move(url);
+    return e;
+}
+
+class IoSide;
+
+// ---------------------------------------------------------------------------------------------------------
+// Main thread.
+
+struct MainState : std::enable_shared_from_this<MainState> {
+    Options options;
+    std::string configProblem; // set when the address cannot be used at all
+    IoSide* io = nullptr;      // valid while !closed
+
+    bool opened = false;
+    bool closed = false;
+    bool connected = false;
+    std::string sid;
+    std::uint64_t generation = 0;
+    int attempt = 0; // reconnection attempts since the last success
+    std::mt19937 random;
+
+    ISocketIoClient::HeaderProvider provider;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<ISocketIoClient::EventHandler>>> events;
+    std::vector<std::shared_ptr<ISocketIoClient::ConnectHandler>> onConnect;
+    std::vector<std::shared_ptr<ISocketIoClient::DisconnectHandler>> onDisconnect;
+    std::vector<std::shared_ptr<ISocketIoClient::ErrorHandler>> onError;
+    std::vector<std::shared_ptr<ISocketIoClient::ReconnectingHandler>> onReconnecting;
+
+    // Runs the handlers bound when the dispatch began, stopping as soon as the client is closed (a handler may
+    // close it, or destroy it: the caller holds this state alive).
+    template <class Handler, class... Args>
+    void Dispatch(const std::vector<std::shared_ptr<Handler>>& handlers, const std::string& what,
+                  const Args&... args) {
+        auto snapshot = handlers;
+        for (const auto& handler : snapshot) {
+            if (closed) return;
+            try {
+                (*handler)(args...);
+            } catch (const std::exception& e) {
+                Console::Error("Socket.IO " + what + " handler threw: " + e.what());
+            } catch (...) {
+                Console::Error("Socket.IO " + what + " handler threw a non-standard exception");
+            }
+        }
+    }
+
+    void Open();
+    void BeginAttempt();
+    void Close();
+
+    void OnConnected(std::uint64_t gen, const std::string& newSid);
+    void OnEvent(std::uint64_t gen, const std::string& name, const nlohmann::ordered_json& arg);
+    void OnEnded(std::uint64_t gen, const std::string& text);
+    void OnAttemptDue(std::uint64_t gen);
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// I/O thread.
+
+class SessionBase : public std::enable_shared_from_this<SessionBase> {
+public:
+    virtual ~SessionBase() = default;
+    virtual void Start() = 0;
+    // Ends the session without telling the main thread.
+    virtual void Abort() = 0;
+    // Says "41" when connected, closes the WebSocket, then calls done; never tells the main thread.
+    virtual void CloseGracefully(std::function<void()> done) = 0;
+};
+
+class IoSide {
+public:
+    IoSide(std::shared_ptr<MainState> main, const std::string& caFile, Endpoint endpoint, const Options& options)
+        : _main(std::move(main)), _ssl(asio::ssl::context::tls_client), _endpoint(std::move(endpoint)),
+          _options(options) {
+        Tls::IgnoreSigpipe();
+        std::string problem = Tls::ConfigureClientContext(_ssl.native_handle(), caFile);
+        if (!problem.empty()) Console::Error("Socket.IO client: " + problem);
+        _io.emplace(1);
+        _work.emplace(_io->get_executor());
+        _thread = std::thread([this] { Run(); });
+    }
+
+    // Main thread: finishes a graceful close (bounded), then stops the thread and drops what is left.
+    ~IoSide() {
+        std::promise<void> closed;
+        auto done = closed.get_future();
+        asio::post(*_io, [this, p = std::move(closed)]() mutable { ShutdownOnIo(std::move(p)); });
+        done.wait_for(std::chrono::seconds(2));
+        _work.reset();
+        _io->stop();
+        _thread.join();
+        _io.reset();
+    }
+
+    // Commands from the main thread.
+    void PostConnect(std::uint64_t gen, HttpHeaders headers) {
+        asio::post(*_io, [this, gen, headers = std::move(headers)]() mutable { ConnectOnIo(gen, std::move(headers)); });
+    }
+    void PostDelay(std::uint64_t gen, std::chrono::milliseconds delay) {
+        asio::post(*_io, [this, gen, delay] { DelayOnIo(gen, delay); });
+    }
+    void PostClose() {
+        asio::post(*_io, [this] { ShutdownOnIo(std::nullopt); });
+    }
+
+    // For sessions, on the I/O thread.
+    asio::io_context& Io() { return *_io; }
+    asio::ssl::context& Ssl() { return _ssl; }
+    const Url& Address() const { return *_endpoint.url; }
+    const std::string& Target() const { return _endpoint.target; }
+    const Options& Settings() const { return _options; }
+
+    template <class F>
+    void ToMain(F&& f) {
+        MainThread::Post([main = _main, f = std::forward<F>(f)]() mutable { f(*main); });
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            try {
+                _io->run();
+                return;
+            } catch (const std::exception& e) {
+                Console::Error(std::string("Socket.IO I/O thread: ") + e.what());
+            }
+        }
+    }
+
+    void ConnectOnIo(std::uint64_t gen, HttpHeaders headers);
+
+    void DelayOnIo(std::uint64_t gen, std::chrono::milliseconds delay) {
+        if (_shuttingDown) return;
+        if (!_delay) _delay.emplace(*_io);
+        _delay->expires_after(delay);
+        _delay->async_wait([this, gen](ErrorCode ec) {
+            if (ec || _shuttingDown) return;
+            ToMain([gen](MainState& m) { m.OnAttemptDue(gen); });
+        });
+    }
+
+    void ShutdownOnIo(std::optional<std::promise<void>> waiter) {
+        if (waiter) _waiters.push_back(std::move(*waiter));
+        if (_shuttingDown) {
+            if (_closeDone) NotifyClosed();
+            return;
+        }
+        _shuttingDown = true;
+        if (_delay) _delay->cancel();
+        if (!_session) {
+            _closeDone = true;
+            NotifyClosed();
+            return;
+        }
+        _session->CloseGracefully([this] {
+            _closeDone = true;
+            NotifyClosed();
+        });
+    }
+
+    void NotifyClosed() {
+        for (auto& w : _waiters) w.set_value();
+        _waiters.clear();
+    }
+
+    std::shared_ptr<MainState> _main; // only copied into jobs for the main thread
+    asio::ssl::context _ssl;
+    Endpoint _endpoint;
+    Options _options;
+    std::optional<asio::io_context> _io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> _work;
+    std::shared_ptr<SessionBase> _session;
+    std::optional<asio::steady_timer> _delay;
+    bool _shuttingDown = false;
+    bool _closeDone = false;
+    std::vector<std::promise<void>> _waiters;
+    std::thread _thread;
+};
+
+// One connection attempt and, when it succeeds, the connection. Ws is a WebSocket stream over a plain or a
+// TLS socket.
+template <class Ws, bool kTls>
+class Session final : public SessionBase {
+public:
+    Session(IoSide& io, std::uint64_t gen, HttpHeaders headers)
+        : _io(io), _gen(gen), _headers(std::move(headers)), _ws(MakeStream(io)), _resolver(io.Io()),
+          _attemptTimer(io.Io()), _pingTimer(io.Io()), _closeTimer(io.Io()) {}
+
+    void Start() override {
+        auto self = Self();
+        _attemptTimer.expires_after(_io.Settings().AttemptTimeout);
+        _attemptTimer.async_wait([self](ErrorCode ec) {
+            if (ec || self->_phase == Phase::Connected) return;
+            self->End("no Socket.IO connection within " +
+                      std::to_string(self->_io.Settings().AttemptTimeout.count()) + " ms");
+        });
+
+        const Url& url = _io.Address();
+        if (IsIpLiteral(url.Host)) {
+            ErrorCode ec;
+            auto address = asio::ip::make_address(url.Host, ec);
+            if (ec) return End("invalid address " + url.Host);
+            return Connect({tcp::endpoint(address, url.Port)});
+        }
+        _resolver.async_resolve(url.Host, std::to_string(url.Port),
+                                [self](ErrorCode ec, tcp::resolver::results_type results) {
+                                    if (self->_ended) return;
+                                    if (ec) return self->End("cannot resolve " + self->_io.Address().Host + ": " + ec.message());
+                                    std::vector<tcp::endpoint> endpoints;
+                                    for (const auto& entry : results)
+                                        if (kTls || entry.endpoint().address().is_loopback())
+                                            endpoints.push_back(entry.endpoint());
+                                    if (endpoints.empty()) return self->End(self->_io.Address().Host + " has no usable address");
+                                    self->Connect(std::move(endpoints));
+                                });
+    }
+
+    void Abort() override {
+        _silent = true;
+        Shut();
+    }
+
+    void CloseGracefully(std::function<void()> done) override {
+        _silent = true;
+        if (_ended) {
+            if (done) done();
+            return;
+        }
+        _onClosed = std::move(done);
+        if (_phase != Phase::Connected) {
+            Shut();
+            return;
+        }
+        _closing = true;
+        _pingTimer.cancel();
+        _attemptTimer.cancel();
+        Queue(SocketIoProtocol::EncodeDisconnect());
+    }
+
+private:
+    enum class Phase { Connecting, Opening, Joining, Connected };
+
+    static Ws MakeStream(IoSide& io) {
+        if constexpr (kTls)
+            return Ws(io.Io(), io.Ssl());
+        else
+            return Ws(io.Io());
+    }
+
+    std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
+    tcp::socket& Socket() { return beast::get_lowest_layer(_ws); }
+
+    void Connect(std::vector<tcp::endpoint> endpoints) {
+        auto self = Self();
+        asio::async_connect(Socket(), endpoints, [self](ErrorCode ec, const tcp::endpoint&) {
+            if (self->_ended) return;
+            const Url& url = self->_io.Address();
+            if (ec)
+                return self->End("cannot connect to " + url.Host + ":" + std::to_string(url.Port) + ": " + ec.message());
+            if constexpr (kTls) {
+                std::string problem = Tls::ConfigureConnection(self->_ws.next_layer().native_handle(), url.Host);
+                if (!problem.empty()) return self->End(problem);
+                self->_ws.next_layer().async_handshake(asio::ssl::stream_base::client, [self](ErrorCode hec) {
+                    if (self->_ended) return;
+                    if (hec)
+                        return self->End("TLS handshake failed: " +
+                                         Tls::DescribeHandshakeFailure(self->_ws.next_layer().native_handle(),
+                                                                       hec.message()));
+                    self->Upgrade();
+                });
+            } else {
+                self->Upgrade();
+            }
+        });
+    }
+
+    void Upgrade() {
+        HttpHeaders headers = std::move(_headers);
+        _ws.set_option(websocket::stream_base::decorator([headers](websocket::request_type& request) {
+            for (const auto& [name, value] : headers) request.insert(name, value);
+        }));
+        _ws.read_message_max(_io.Settings().MaxMessageBytes);
+        auto self = Self();
+        _ws.async_handshake(_upgradeResponse, _io.Address().HostHeader(), _io.Target(), [self](ErrorCode ec) {
+            if (self->_ended) return;
+            if (ec == websocket::error::upgrade_declined) {
+                const auto& res = self->_upgradeResponse;
+                std::string text = "WebSocket upgrade refused: HTTP " + std::to_string(res.result_int());
+                if (!res.reason().empty()) text += " " + std::string(res.reason());
+                std::string body = res.body().substr(0, 200);
+                if (!body.empty()) text += ": " + body;
+                return self->End(text);
+            }
+            if (ec) return self->End("WebSocket handshake failed: " + ec.message());
+            self->_phase = Phase::Opening;
+            self->_ws.text(true);
+            self->Read();
+        });
+    }
+
+    void Read() {
+        auto self = Self();
+        _ws.async_read(_buffer, [self](ErrorCode ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(ErrorCode ec) {
+        if (_ended) return;
+        if (ec) {
+            if (ec == websocket::error::message_too_big)
+                return End("the server sent a message over " + std::to_string(_io.Settings().MaxMessageBytes) +
+                           " bytes");
+            if (ec == websocket::error::closed) {
+                std::string reason(_ws.reason().reason.c_str());
+                return End("the server closed the WebSocket" + (reason.empty() ? std::string() : ": " + reason));
+            }
+            return End("connection lost: " + ec.message());
+        }
+        const bool text = _ws.got_text();
+        std::string frame = beast::buffers_to_string(_buffer.data());
+        _buffer.consume(_buffer.size());
+        // Binary frames only carry attachments of binary packets, which this client drops.
+        if (text) Handle(frame);
+        // While closing, reading goes on so that the close handshake completes.
+        if (!_ended) Read();
+    }
+
+    void Handle(const std::string& frame) {
+        SocketIoPacket packet = SocketIoProtocol::Decode(frame);
+        if (_phase == Phase::Opening) {
+            if (packet.Kind != SocketIoPacketKind::Open) return End("the server did not open an Engine.IO session");
+            _pingDeadline = std::chrono::milliseconds(packet.PingIntervalMs + packet.PingTimeoutMs);
+            ArmPingTimer();
+            _phase = Phase::Joining;
+            Queue(SocketIoProtocol::EncodeConnect());
+            return;
+        }
+        if (_closing) return;
+        switch (packet.Kind) {
+        case SocketIoPacketKind::Ping:
+            Queue(SocketIoProtocol::EncodePong(packet.Data));
+            ArmPingTimer();
+            break;
+        case SocketIoPacketKind::Close:
+            End("the server closed the Engine.IO session");
+            break;
+        case SocketIoPacketKind::Connect:
+            if (_phase != Phase::Joining) break;
+            _phase = Phase::Connected;
+            _attemptTimer.cancel();
+            Report([gen = _gen, sid = packet.Sid](MainState& m) { m.OnConnected(gen, sid); });
+            break;
+        case SocketIoPacketKind::ConnectError:
+            End(packet.Data.empty() ? std::string("the server refused the connection") : packet.Data);
+            break;
+        case SocketIoPacketKind::Disconnect:
+            End("the server disconnected");
+            break;
+        case SocketIoPacketKind::Event:
+            if (_phase != Phase::Connected) break;
+            Report([gen = _gen, name = std::move(packet.Name), arg = std::move(packet.FirstArg)](MainState& m) {
+                m.OnEvent(gen, name, arg);
+            });
+            break;
+        case SocketIoPacketKind::Malformed:
+            Console::Warning("Socket.IO: dropped a malformed packet (" + packet.Data + ")");
+            break;
+        case SocketIoPacketKind::Open:
+        case SocketIoPacketKind::Pong:
+        case SocketIoPacketKind::Noop:
+        case SocketIoPacketKind::Ignored:
+            break;
+        }
+    }
+
+    void ArmPingTimer() {
+        auto self = Self();
+        _pingTimer.expires_after(_pingDeadline);
+        _pingTimer.async_wait([self](ErrorCode ec) {
+            if (ec || self->_ended || self->_closing) return;
+            self->End("no ping from the server within " + std::to_string(self->_pingDeadline.count()) + " ms");
+        });
+    }
+
+    void Queue(std::string text) {
+        _outbox.push_back(std::move(text));
+        if (!_writing) WriteNext();
+    }
+
+    void WriteNext() {
+        _writing = true;
+        auto self = Self();
+        _ws.async_write(asio::buffer(_outbox.front()), [self](ErrorCode ec, std::size_t) {
+            self->_writing = false;
+            self->_outbox.pop_front();
+            if (self->_ended) return;
+            if (ec) return self->End("cannot send: " + ec.message());
+            if (!self->_outbox.empty()) return self->WriteNext();
+            if (self->_closing) self->CloseWebSocket();
+        });
+    }
+
+    void CloseWebSocket() {
+        auto self = Self();
+        _closeTimer.expires_after(std::chrono::seconds(1));
+        _closeTimer.async_wait([self](ErrorCode ec) {
+            if (!ec) self->Shut();
+        });
+        _ws.async_close(websocket::close_code::normal, [self](ErrorCode) { self->Shut(); });
+    }
+
+    // The attempt or the connection is over; the main thread hears of it unless it asked for the end.
+    void End(const std::string& text) {
+        if (_ended) return;
+        if (!_silent) Report([gen = _gen, text](MainState& m) { m.OnEnded(gen, text); });
+        Shut();
+    }
+
+    void Shut() {
+        if (_ended) return;
+        _ended = true;
+        ErrorCode ignored;
+        _attemptTimer.cancel();
+        _pingTimer.cancel();
+        _closeTimer.cancel();
+        _resolver.cancel();
+        Socket().shutdown(tcp::socket::shutdown_both, ignored);
+        Socket().close(ignored);
+        if (auto done = std::move(_onClosed)) done();
+    }
+
+    template <class F>
+    void Report(F&& f) {
+        if (!_silent) _io.ToMain(std::forward<F>(f));
+    }
+
+    IoSide& _io;
+    std::uint64_t _gen;
+    HttpHeaders _headers;
+    Ws _ws;
+    tcp::resolver _resolver;
+    asio::steady_timer _attemptTimer;
+    asio::steady_timer _pingTimer;
+    asio::steady_timer _closeTimer;
+    websocket::response_type _upgradeResponse;
+    beast::flat_buffer _buffer;
+    std::deque<std::string> _outbox;
+    std::chrono::milliseconds _pingDeadline{0};
+    std::function<void()> _onClosed;
+    Phase _phase = Phase::Connecting;
+    bool _writing = false;
+    bool _closing = false;
+    bool _silent = false;
+    bool _ended = false;
+};
+
+using PlainSession = Session<websocket::stream<tcp::socket>, false>;
+using TlsSession = Session<websocket::stream<asio::ssl::stream<tcp::socket>>, true>;
+
+void IoSide::ConnectOnIo(std::uint64_t gen, HttpHeaders headers) {
+    if (_shuttingDown) return;
+    if (_session) _session->Abort();
+    if (Address().IsSecure())
+        _session = std::make_shared<TlsSession>(*this, gen, std::move(headers));
+    else
+        _session = std::make_shared<PlainSession>(*this, gen, std::move(headers));
+    _session->Start();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Main thread, continued.
+
+void MainState::Open() {
+    if (closed || opened) return;
+    opened = true;
+    // The first attempt, like everything else, starts from the queue rather than inside Open.
+    MainThread::Post([self = shared_from_this()] {
+        if (self->closed) return;
+        if (!self->configProblem.empty()) {
+            Console::Error("Socket.IO: " + self->configProblem);
+            self->Dispatch(self->onError, "error", self->configProblem);
+            return;
+        }
+        self->BeginAttempt();
+    });
+}
+
+void MainState::BeginAttempt() {
+    if (attempt > 0) {
+        Dispatch(onReconnecting, "reconnecting", attempt);
+        if (closed) return;
+    }
+    HttpHeaders headers;
+    if (provider) {
+        try {
+            headers = provider();
+        } catch (const std::exception& e) {
+            Console::Error(std::string("Socket.IO header provider threw: ") + e.what());
+        } catch (...) {
+            Console::Error("Socket.IO header provider threw a non-standard exception");
+        }
+        if (closed) return;
+    }
+    HttpHeaders usable;
+    for (auto& [name, value] : headers) {
+        if (!IsValidHeaderName(name) || !IsValidHeaderValue(value) || IsHandshakeHeader(name)) {
+            Console::Warning("Socket.IO: skipped the handshake header '" + name + "'");
+            continue;
+        }
+        usable.emplace_back(std::move(name), std::move(value));
+    }
+    ++generation;
+    io->PostConnect(generation, std::move(usable));
+}
+
+void MainState::Close() {
+    if (closed) return;
+    closed = true;
+    connected = false;
+    sid.clear();
+    if (opened && io) io->PostClose();
+}
+
+void MainState::OnConnected(std::uint64_t gen, const std::string& newSid) {
+    if (closed || gen != generation) return;
+    connected = true;
+    sid = newSid;
+    attempt = 0;
+    Console::Info("Socket.IO: connected, sid " + sid);
+    Dispatch(onConnect, "connect", sid);
+}
+
+void MainState::OnEvent(std::uint64_t gen, const std::string& name, const nlohmann::ordered_json& arg) {
+    if (closed || gen != generation || !connected) return;
+    auto it = events.find(name);
+    if (it == events.end()) return;
+    Dispatch(it->second, "'" + name + "'", arg);
+}
+
+void MainState::OnEnded(std::uint64_t gen, const std::string& text) {
+    if (closed || gen != generation) return;
+    if (connected) {
+        connected = false;
+        sid.clear();
+        Console::Info("Socket.IO: disconnected (" + text + ")");
+        Dispatch(onDisconnect, "disconnect");
+    } else {
+        Console::Warning("Socket.IO: " + text);
+        Dispatch(onError, "error", text);
+    }
+    if (closed) return;
+    ++attempt;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto delay = SocketIoProtocol::ReconnectDelay(attempt, unit(random), options.ReconnectBase, options.ReconnectMax,
+                                                  options.ReconnectJitter);
+    io->PostDelay(generation, delay);
+}
+
+void MainState::OnAttemptDue(std::uint64_t gen) {
+    if (closed || gen != generation) return;
+    BeginAttempt();
+}
+
+} // namespace
+
+struct BeastSocketIoClient::Impl {
+    std::shared_ptr<MainState> state;
+    std::unique_ptr<IoSide> io;
+};
+
+BeastSocketIoClient::BeastSocketIoClient(std::string address, std::string caFile)
+    : BeastSocketIoClient(std::move(address), std::move(caFile), Options{}) {}
+
+BeastSocketIoClient::BeastSocketIoClient(std::string address, std::string caFile, Options options)
+    : _impl(std::make_unique<Impl>()) {
+    auto state = std::make_shared<MainState>();
+    state->options = options;
+    if (options.RandomSeed)
+        state->random.seed(*options.RandomSeed);
+    else
+        state->random.seed(std::random_device{}());
+    Endpoint endpoint = ParseAddress(address);
+    state->configProblem = endpoint.problem;
+    _impl->state = state;
+    if (endpoint.problem.empty()) {
+        _impl->io = std::make_unique<IoSide>(state, caFile, std::move(endpoint), options);
+        state->io = _impl->io.get();
+    }
+}
+
+BeastSocketIoClient::~BeastSocketIoClient() {
+    _impl->state->Close();
+    _impl->io.reset(); // waits for the goodbye, then stops the I/O thread
+    _impl->state->io = nullptr;
+}
+
+void BeastSocketIoClient::SetHeaderProvider(HeaderProvider provider) { _impl->state->provider = std::move(provider); }
+
+void BeastSocketIoClient::On(const std::string& event, EventHandler handler) {
+    _impl->state->events[event].push_back(std::make_shared<EventHandler>(std::move(handler)));
+}
+
+void BeastSocketIoClient::OnConnect(ConnectHandler handler) {
+    _impl->state->onConnect.push_back(std::make_shared<ConnectHandler>(std::move(handler)));
+}
+
+void BeastSocketIoClient::OnDisconnect(DisconnectHandler handler) {
+    _impl->state->onDisconnect.push_back(std::make_shared<DisconnectHandler>(std::move(handler)));
+}
+
+void BeastSocketIoClient::OnError(ErrorHandler handler) {
+    _impl->state->onError.push_back(std::make_shared<ErrorHandler>(std::move(handler)));
+}
+
+void BeastSocketIoClient::OnReconnecting(ReconnectingHandler handler) {
+    _impl->state->onReconnecting.push_back(std::make_shared<ReconnectingHandler>(std::move(handler)));
+}
+
+void BeastSocketIoClient::Open() { _impl->state->Open(); }
+
+void BeastSocketIoClient::Close() { _impl->state->Close(); }
+
+bool BeastSocketIoClient::IsConnected() const { return _impl->state->connected; }
+
+std::string BeastSocketIoClient::Sid() const { return _impl->state->sid; }
+
+} // namespace Engine::Net

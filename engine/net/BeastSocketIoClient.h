@@ -1,0 +1,56 @@
+#pragma once
+#include "engine/net/ISocketIoClient.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Engine::Net {
+
+// Socket.IO 5 over Engine.IO 4, WebSocket transport only, for version-3 servers. The address is
+// "wss://host[:port]" ("ws://" only to loopback; "https://" and "http://" are read as the same); the client
+// upgrades at "<address>/socket.io/?EIO=4&transport=websocket". TLS checks the certificate chain (the system
+// store plus an optional CA file) and the host name.
+//
+// The I/O runs on one internal thread; callbacks run on the main thread. Destroying the client closes it.
+class BeastSocketIoClient final : public ISocketIoClient {
+public:
+    struct Options {
+        // One connection attempt, up to the server's CONNECT answer.
+        std::chrono::milliseconds AttemptTimeout = std::chrono::seconds(20);
+        // Attempt n comes after min(base * 2^(n-1), max) +/- jitter.
+        std::chrono::milliseconds ReconnectBase = std::chrono::seconds(1);
+        std::chrono::milliseconds ReconnectMax = std::chrono::seconds(5);
+        double ReconnectJitter = 0.5;
+        // A larger message from the server closes the connection.
+        std::size_t MaxMessageBytes = 1024 * 1024;
+        // Seed of the jitter; random when unset.
+        std::optional<std::uint32_t> RandomSeed;
+    };
+
+    BeastSocketIoClient(std::string address, std::string caFile);
+    BeastSocketIoClient(std::string address, std::string caFile, Options options);
+    ~BeastSocketIoClient() override;
+    BeastSocketIoClient(const BeastSocketIoClient&) = delete;
+    BeastSocketIoClient& operator=(const BeastSocketIoClient&) = delete;
+
+    void SetHeaderProvider(HeaderProvider provider) override;
+    void On(const std::string& event, EventHandler handler) override;
+    void OnConnect(ConnectHandler handler) override;
+    void OnDisconnect(DisconnectHandler handler) override;
+    void OnError(ErrorHandler handler) override;
+    void OnReconnecting(ReconnectingHandler handler) override;
+    void Open() override;
+    void Close() override;
+    bool IsConnected() const override;
+    std::string Sid() const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace Engine::Net

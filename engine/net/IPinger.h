@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace Engine::Net {
+
+// A ping in flight, polled from the main thread.
+class PingHandle {
+public:
+    bool IsDone() const { return _done; }
+    // The round trip in milliseconds once done; -1 before that, and when the ping failed or timed out.
+    int TimeMs() const { return _timeMs; }
+
+    // For implementations and fakes: the ping ended. Only the first call counts.
+    void Complete(int timeMs) {
+        if (_done) return;
+        _done = true;
+        _timeMs = timeMs < 0 ? -1 : timeMs;
+    }
+
+private:
+    bool _done = false;
+    int _timeMs = -1;
+};
+
+class IPinger {
+public:
+    virtual ~IPinger() = default;
+    // address: an IPv4 or IPv6 literal.
+    virtual std::shared_ptr<PingHandle> Ping(const std::string& address) = 0;
+};
+
+} // namespace Engine::Net
