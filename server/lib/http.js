@@ -46,22 +46,7 @@ function requestLog(store, { quietPaths = [] } = {}) {
     res.locals.after = [];
     res.locals.delayMs = 0;
     const end = res.end;
-    res.end = function heldEnd(...args) {
-      const finish = () => {
-        end.apply(res, args);
-        for (const fn of res.locals.after.splice(0)) {
-          try {
-            fn();
-          } catch (err) {
-            console.error(`after-answer step of ${req.method} ${reqPath} failed: ${err.stack || err}`);
-          }
-        }
-      };
-      if (res.locals.delayMs > 0) setTimeout(finish, res.locals.delayMs);
-      else finish();
-      return res;
-    };
-    res.on('finish', () => {
+    const writeLog = () => {
       if (quietPaths.includes(reqPath)) return;
       const userId = res.locals.userId || null;
       const code = res.locals.code || null;
@@ -74,7 +59,24 @@ function requestLog(store, { quietPaths = [] } = {}) {
         body: req.jsonBody === undefined ? null : maskSecrets(req.jsonBody),
       });
       console.log(`${req.method} ${reqPath} ${res.statusCode} user=${userId || '-'} code=${code || '-'}`);
-    });
+    };
+    // The log entry is written with the answer, so that it comes before the events sent after the answer.
+    res.end = function heldEnd(...args) {
+      const finish = () => {
+        end.apply(res, args);
+        writeLog();
+        for (const fn of res.locals.after.splice(0)) {
+          try {
+            fn();
+          } catch (err) {
+            console.error(`after-answer step of ${req.method} ${reqPath} failed: ${err.stack || err}`);
+          }
+        }
+      };
+      if (res.locals.delayMs > 0) setTimeout(finish, res.locals.delayMs);
+      else finish();
+      return res;
+    };
     next();
   };
 }
