@@ -42,6 +42,9 @@ function createServer({ cert, key, testApi = true, seed = 1, envConfig = null, d
     res.status(store.config.headStatus).end();
   });
 
+  // Only the methods of the calls exist; express would answer OPTIONS with a plain-text list.
+  app.options('*', http.notFound);
+
   app.use(http.jsonBody());
   app.get('/', http.handler(() => true));
 
