@@ -5,16 +5,7 @@
 
 const { handler } = require('./http');
 const rec = require('./records');
-const {
-  fail,
-  isoNow,
-  normEmail,
-  normPhone,
-  foldDigits,
-  validUsername,
-  charLength,
-  isNonEmptyString,
-} = require('./util');
+const { fail, isoNow, normEmail, normPhone, foldDigits, validUsername, charLength, isNonEmptyString } = require('./util');
 
 const DAY_MS = 24 * 3600 * 1000;
 const MAX_WRONG_TRIES = 5;

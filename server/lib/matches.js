@@ -142,8 +142,6 @@ function createMatchKit(store, rt) {
 }
 
 function matchRoutes({ auth, store, rt, kit }) {
-  const lastN = new Map(); // "userId|GAME" -> the players count of the user's last request
-
   const checkN = (word, n) => {
     const ok = TWO_ONLY.has(word) ? n === 2 : n === 2 || n === 4;
     if (!ok) fail(400, 'invalidPlayersRequired');
@@ -165,7 +163,7 @@ function matchRoutes({ auth, store, rt, kit }) {
         playableGame(name, req.user);
         const uid = req.user.id;
         const key = `${name}|${n}`;
-        lastN.set(`${uid}|${name}`, n);
+        store.lastN.set(`${uid}|${name}`, n);
         if (store.userQueue.get(uid) !== key) {
           kit.leaveWaiting(uid);
           if (!store.queues.has(key)) store.queues.set(key, []);
@@ -202,7 +200,7 @@ function matchRoutes({ auth, store, rt, kit }) {
         checkN(word, n);
         playableGame(name, req.user);
         const uid = req.user.id;
-        lastN.set(`${uid}|${name}`, n);
+        store.lastN.set(`${uid}|${name}`, n);
         kit.leaveWaiting(uid);
         const m = kit.newMatch({ game: name, users: [uid], n, isFriendly: true });
         return { matchId: m.id };
@@ -234,7 +232,7 @@ function matchRoutes({ auth, store, rt, kit }) {
         playableGame(name, req.user);
         const uid = req.user.id;
         kit.leaveWaiting(uid);
-        const n = lastN.get(`${uid}|${name}`) || 2;
+        const n = store.lastN.get(`${uid}|${name}`) || 2;
         const m = kit.newMatch({ game: name, users: [uid], n, isBot: true });
         kit.startMatch(m, res);
         return {};

@@ -64,6 +64,7 @@ class Store {
     this.matches = new Map();
     this.queues = new Map(); // "GAME|n" -> [userId] in arrival order
     this.userQueue = new Map(); // userId -> "GAME|n"
+    this.lastN = new Map(); // "userId|GAME" -> the players count of the user's last matchmaking request
     this.dice = { any: [], byMatch: new Map() };
     this.snlCounter = 0;
     this.esmWords = null;
