@@ -1,6 +1,8 @@
 #include "engine/save/AtomicFile.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,10 +49,39 @@ bool WriteAll(int fd, std::string_view data) {
 
 } // namespace
 
-std::filesystem::path AtomicFile::TempPathFor(const std::filesystem::path& path) {
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    return tmp;
+std::filesystem::path AtomicFile::TempPrefixFor(const std::filesystem::path& path) {
+    std::filesystem::path prefix = path;
+    prefix += ".tmp-";
+    return prefix;
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = TempPrefixFor(path).filename().string();
+    const std::filesystem::path dir =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    int removed = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // "<pid>-XXXXXX"
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash > 9) continue;
+        long pid = 0;
+        bool digits = true;
+        for (std::size_t i = 0; i < dash; ++i) {
+            if (rest[i] < '0' || rest[i] > '9')
+                digits = false;
+            else
+                pid = pid * 10 + (rest[i] - '0');
+        }
+        if (!digits || pid <= 0) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue; // still running
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool AtomicFile::SyncDirectory(const std::filesystem::path& dir, std::string& error) {
@@ -77,14 +108,13 @@ AtomicFile::Result AtomicFile::Write(const std::filesystem::path& path, std::str
         return Result::Failed;
     }
 
-    const std::filesystem::path tmp = TempPathFor(path);
-    ::unlink(tmp.c_str()); // a stale one from an interrupted write
-    Fd fd(
-        ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
+    std::string tmpName = TempPrefixFor(path).string() + std::to_string(::getpid()) + "-XXXXXX";
+    Fd fd(::mkostemp(tmpName.data(), O_CLOEXEC));
     if (fd.Get() < 0) {
-        error = Describe("cannot create", tmp, errno);
+        error = Describe("cannot create a temporary file beside", path, errno);
         return Result::Failed;
     }
+    const std::filesystem::path tmp = tmpName;
     auto fail = [&](const char* what, const std::filesystem::path& p) {
         error = Describe(what, p, errno);
         ::unlink(tmp.c_str());

@@ -7,9 +7,10 @@
 namespace Engine::Save {
 
 // Whole-file writes that a crash or a kill at any moment cannot leave half done: the data goes to a
-// temporary file beside the target ("<name>.tmp", created exclusively after a stale one is removed),
-// which is fsynced and then moved over the target; then the folder is fsynced. A stale temporary file
-// from an interrupted write is simply replaced by the next write.
+// temporary file of its own beside the target ("<name>.tmp-<pid>-XXXXXX", created exclusively), which
+// is fsynced and then moved over the target; then the folder is fsynced. Two processes writing the same
+// file never publish each other's half-written data: the last complete write wins. A temporary file
+// left by a killed writer is harmless; RemoveStaleTemporaries clears those of dead processes.
 class AtomicFile {
 public:
     enum class Result { Written, AlreadyExists, Failed };
@@ -31,7 +32,12 @@ public:
                                                           std::string_view suffix, std::string& error);
 
     static bool SyncDirectory(const std::filesystem::path& dir, std::string& error);
-    static std::filesystem::path TempPathFor(const std::filesystem::path& path);
+
+    // The prefix of the temporary files of `path`: "<path>.tmp-".
+    static std::filesystem::path TempPrefixFor(const std::filesystem::path& path);
+    // Removes the temporary files of `path` whose writing process no longer runs; gives how many. At
+    // worst (a reused process id) it removes a live writer's file, whose write then fails cleanly.
+    static int RemoveStaleTemporaries(const std::filesystem::path& path);
 };
 
 } // namespace Engine::Save

@@ -54,6 +54,7 @@ std::string CheckEntry(Json::Value& entry) {
 
 void SaveStore::Open(const std::filesystem::path& path) {
     _path = path;
+    if (!_path.empty()) AtomicFile::RemoveStaleTemporaries(_path);
     _entries = Load();
 }
 

@@ -31,7 +31,8 @@ public:
     static constexpr std::string_view FileName = "save.json";
     static std::filesystem::path PathIn(const std::filesystem::path& dataDir) { return dataDir / FileName; }
 
-    // (Re)loads the copy from the file at `path`, dropping unsaved changes.
+    // (Re)loads the copy from the file at `path`, dropping unsaved changes. Temporary files left beside
+    // it by writers that were killed are removed.
     void Open(const std::filesystem::path& path);
     const std::filesystem::path& Path() const { return _path; }
     // Whether the file is there now.

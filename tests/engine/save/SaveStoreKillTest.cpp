@@ -44,7 +44,7 @@ TEST(SaveStoreKill, AWriteKilledAtAnyMomentLeavesAFileThatLoads) {
     std::uniform_int_distribution<int> writesBeforeKill(1, 25);
     std::int32_t last = 0;
 
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -85,9 +85,12 @@ TEST(SaveStoreKill, AWriteKilledAtAnyMomentLeavesAFileThatLoads) {
         last = *counter;
     }
 
-    // The parent can go on writing over whatever the last kill left behind.
+    // The parent can go on writing over whatever the last kill left behind, and opening cleared the
+    // temporary files of the killed writers.
     SaveStore store;
     store.Open(path);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("save.json.tmp-"), std::string::npos) << entry.path();
     store.Set("after", true);
     EXPECT_TRUE(store.Write());
     store.Open(path);

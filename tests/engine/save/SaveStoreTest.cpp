@@ -11,6 +11,8 @@
 #include <limits>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Engine::Console;
 using Engine::Save::SaveStore;
@@ -274,17 +276,25 @@ TEST_F(SaveStoreTest, AStrayTemporaryFileFromAnInterruptedWriteIsHarmless) {
         store.Set("user_id", "u1");
         ASSERT_TRUE(store.Write());
     }
-    // A write that died half way left its temporary file behind.
-    const auto tmp = Engine::Save::AtomicFile::TempPathFor(path);
-    WriteText(tmp, R"({"user_id":{"type":"str)");
+    // A writer that died half way left its temporary file behind; another one is still writing.
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string prefix = Engine::Save::AtomicFile::TempPrefixFor(path).string();
+    const std::filesystem::path stale = prefix + std::to_string(dead) + "-a1b2c3";
+    const std::filesystem::path live = prefix + std::to_string(::getpid()) + "-d4e5f6";
+    WriteText(stale, R"({"user_id":{"type":"str)");
+    WriteText(live, R"({"user_id":{"type":"string","value":"other"}})");
 
     CaptureConsole capture;
     SaveStore store;
     store.Open(path);
     EXPECT_EQ(store.Get<std::string>("user_id"), "u1");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live)); // its writer still runs
     store.Set("user_id", "u2");
     ASSERT_TRUE(store.Write());
-    EXPECT_FALSE(std::filesystem::exists(tmp));
     EXPECT_TRUE(Console::Captured().empty());
     store.Open(path);
     EXPECT_EQ(store.Get<std::string>("user_id"), "u2");

@@ -1,0 +1,82 @@
+#include "engine/crypto/Base64.h"
+
+namespace Engine::Crypto {
+namespace {
+
+constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int ValueOf(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+} // namespace
+
+std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        std::uint32_t n = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        out += Alphabet[(n >> 18) & 63];
+        out += Alphabet[(n >> 12) & 63];
+        out += Alphabet[(n >> 6) & 63];
+        out += Alphabet[n & 63];
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest == 1) {
+        std::uint32_t n = std::uint32_t{bytes[i]} << 16;
+        out += Alphabet[(n >> 18) & 63];
+        out += Alphabet[(n >> 12) & 63];
+        out += "==";
+    } else if (rest == 2) {
+        std::uint32_t n = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8);
+        out += Alphabet[(n >> 18) & 63];
+        out += Alphabet[(n >> 12) & 63];
+        out += Alphabet[(n >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::string Base64::Encode(std::string_view bytes) {
+    return Encode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        int v[4];
+        int padding = 0;
+        for (int j = 0; j < 4; ++j) {
+            char c = text[i + static_cast<std::size_t>(j)];
+            if (c == '=' && last && j >= 2) {
+                v[j] = 0;
+                ++padding;
+                continue;
+            }
+            if (padding > 0) return std::nullopt; // data after padding
+            v[j] = ValueOf(c);
+            if (v[j] < 0) return std::nullopt;
+        }
+        std::uint32_t n = (static_cast<std::uint32_t>(v[0]) << 18) |
+                          (static_cast<std::uint32_t>(v[1]) << 12) | (static_cast<std::uint32_t>(v[2]) << 6) |
+                          static_cast<std::uint32_t>(v[3]);
+        if (padding == 2 && (n & 0xFFFF) != 0) return std::nullopt;
+        if (padding == 1 && (n & 0xFF) != 0) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(n >> 16));
+        if (padding < 2) out.push_back(static_cast<std::uint8_t>((n >> 8) & 0xFF));
+        if (padding < 1) out.push_back(static_cast<std::uint8_t>(n & 0xFF));
+    }
+    return out;
+}
+
+} // namespace Engine::Crypto
