@@ -176,7 +176,10 @@ std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem
     for (int n = 0; n < 1000; ++n) {
         std::filesystem::path target = path;
         target += std::string(suffix);
-        if (n > 0) target += "." + std::to_string(n);
+        if (n > 0) {
+            target += '.';
+            target += std::to_string(n);
+        }
         if (::link(path.c_str(), target.c_str()) == 0) {
             if (::unlink(path.c_str()) != 0) {
                 error = Describe("cannot remove", path, errno);
