@@ -1,6 +1,7 @@
 #include "engine/save/AtomicFile.h"
 #include "tests/engine/TempDirectory.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -63,12 +64,13 @@ TEST(AtomicFile, MoveAsideNeverReplacesAKeptCopy) {
     const auto path = dir / "save.json";
     std::string error;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(AtomicFile::Write(path, "v" + std::to_string(i), 0600, true, error),
+        ASSERT_EQ(AtomicFile::Write(path, fmt::format("v{}", i), 0600, true, error),
                   AtomicFile::Result::Written);
         auto aside = AtomicFile::MoveAside(path, ".corrupt", error);
         ASSERT_TRUE(aside) << error;
-        EXPECT_EQ(aside->filename().string(),
-                  i == 0 ? "save.json.corrupt" : "save.json.corrupt." + std::to_string(i));
+        std::string expected = "save.json.corrupt";
+        if (i > 0) expected = fmt::format("save.json.corrupt.{}", i);
+        EXPECT_EQ(aside->filename().string(), expected);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_EQ(ReadText(dir / "save.json.corrupt"), "v0");
