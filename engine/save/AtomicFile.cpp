@@ -129,14 +129,22 @@ AtomicFile::Result AtomicFile::Write(const std::filesystem::path& path, std::str
         if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot rename over", path);
     } else {
         // link() publishes the file only if the name is free.
-        if (::link(tmp.c_str(), path.c_str()) != 0) {
-            if (errno == EEXIST) {
+        if (::link(tmp.c_str(), path.c_str()) == 0) {
+            ::unlink(tmp.c_str());
+        } else if (errno == EEXIST) {
+            ::unlink(tmp.c_str());
+            return Result::AlreadyExists;
+        } else if (errno == EPERM || errno == ENOTSUP || errno == EMLINK) {
+            // No hard links on this file system: check, then rename (not atomic against a second writer).
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) == 0) {
                 ::unlink(tmp.c_str());
                 return Result::AlreadyExists;
             }
+            if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot rename to", path);
+        } else {
             return fail("cannot create", path);
         }
-        ::unlink(tmp.c_str());
     }
     if (!SyncDirectory(dir, error)) return Result::Failed;
     return Result::Written;
@@ -176,7 +184,10 @@ std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem
     for (int n = 0; n < 1000; ++n) {
         std::filesystem::path target = path;
         target += std::string(suffix);
-        if (n > 0) target += "." + std::to_string(n);
+        if (n > 0) {
+            target += '.';
+            target += std::to_string(n);
+        }
         if (::link(path.c_str(), target.c_str()) == 0) {
             if (::unlink(path.c_str()) != 0) {
                 error = Describe("cannot remove", path, errno);

@@ -86,7 +86,7 @@ TEST(TokenCipher, StoredFormIsPrefixedBase64OfNonceCipherTextAndTag) {
 }
 
 TEST(TokenCipher, MatchesStandardAes256GcmVectors) {
-    // The all-zero key and nonce of the GCM specification's test cases 13 and 14.
+    // Published AES-256-GCM test vectors: all-zero key and nonce, empty and 16 zero bytes of text.
     MemoryKeyStore keys(ZeroKey());
     TokenCipher cipher(keys);
     auto empty = Hex("000000000000000000000000"

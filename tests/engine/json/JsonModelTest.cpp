@@ -279,3 +279,49 @@ TEST(JsonModel, TopLevelVectorsAndScalars) {
     EXPECT_THROW((void)Engine::Json::FromText<std::vector<Player>>(R"([{"id":1}])"),
                  Engine::Json::JsonReadError);
 }
+
+namespace {
+struct BaseRecord {
+    std::string id;
+    ENGINE_JSON_FIELDS(Field("id", &BaseRecord::id))
+};
+struct DerivedRecord : BaseRecord {
+    Omit<Player> owner;
+    std::optional<Player> winner;
+    std::vector<std::vector<std::int32_t>> grid;
+    static constexpr auto JsonFields() {
+        return std::tuple_cat(BaseRecord::JsonFields(), std::tuple{Field("owner", &DerivedRecord::owner),
+                                                                   Field("winner", &DerivedRecord::winner),
+                                                                   Field("grid", &DerivedRecord::grid)});
+    }
+};
+} // namespace
+
+TEST(JsonModel, DerivedModelsAndNestedWrappers) {
+    DerivedRecord r;
+    r.id = "r1";
+    r.grid = {{1, 2}, {}, {3}};
+    EXPECT_EQ(Engine::Json::ToText(r), R"({"id":"r1","winner":null,"grid":[[1,2],[],[3]]})");
+    r.owner = SamplePlayer("o");
+    auto back = Engine::Json::FromText<DerivedRecord>(Engine::Json::ToText(r));
+    EXPECT_EQ(back.id, "r1");
+    ASSERT_TRUE(back.owner.has_value());
+    EXPECT_EQ(*back.owner, SamplePlayer("o"));
+    EXPECT_FALSE(back.winner.has_value());
+    EXPECT_EQ(back.grid, r.grid);
+    try {
+        (void)Engine::Json::FromText<DerivedRecord>(
+            R"({"owner":{"id":"o","score":"x"},"grid":[[1],[2,true]]})");
+        ADD_FAILURE() << "no JsonReadError";
+    } catch (const Engine::Json::JsonReadError& e) {
+        EXPECT_STREQ(e.what(), "owner.score: expected integer, got string");
+        EXPECT_EQ(e.Path(), "owner.score");
+        EXPECT_EQ(e.Reason(), "expected integer, got string");
+    }
+    try {
+        (void)Engine::Json::FromText<DerivedRecord>(R"({"grid":[[1],[2,true]]})");
+        ADD_FAILURE() << "no JsonReadError";
+    } catch (const Engine::Json::JsonReadError& e) {
+        EXPECT_STREQ(e.what(), "grid[1][1]: expected integer, got bool");
+    }
+}

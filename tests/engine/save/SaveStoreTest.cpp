@@ -4,6 +4,7 @@
 #include "engine/save/AtomicFile.h"
 #include "tests/engine/TempDirectory.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -239,7 +240,7 @@ TEST_F(SaveStoreTest, ACorruptFileIsKeptAsideAndANewOneWorks) {
         SaveStore store;
         store.Open(path);
         EXPECT_TRUE(store.Keys().empty());
-        auto numbered = dir / ("save.json.corrupt." + std::to_string(n++));
+        auto numbered = dir / fmt::format("save.json.corrupt.{}", n++);
         EXPECT_EQ(ReadText(numbered), text);
         EXPECT_TRUE(Console::CapturedContains(numbered.string()));
     }
