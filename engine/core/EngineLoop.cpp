@@ -10,6 +10,7 @@
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
 #include "engine/core/UnhandledErrors.h"
+#include "engine/tween/Tween.h"
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +128,7 @@ void EngineLoop::Shutdown() {
     Scenes::Reset();
     World::DestructionPoint();
     Scheduler::Reset();
+    Tweening::Reset();
     Tasks::Reset();
     MainThread::Clear();
     World::Reset();

@@ -1,12 +1,14 @@
 #include "engine/core/EngineModules.h"
 #include "engine/core/EngineLoop.h"
 #include "engine/remote/RemoteAssets.h"
+#include "engine/tween/Tween.h"
 
 namespace Engine {
 
 void InstallModules() {
     // One line per module: EngineLoop::AddPhaseHook(Phase::..., &Module::RunPhase);
-    // Remote-asset operations complete just before the main-thread queue runs.
+    EngineLoop::AddPhaseHook(Phase::Tweens, &Tweening::RunPhase);
+    // Remote-asset operations complete after the tweens, just before the main-thread queue runs.
     EngineLoop::AddPhaseHook(Phase::Tweens, &Remote::RemoteAssets::RunFrame);
 }
 
