@@ -2,14 +2,18 @@
 #include "engine/core/EngineLoop.h"
 #include "engine/remote/RemoteAssets.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/UiInput.h"
 
 namespace Engine {
 
 void InstallModules() {
     // One line per module: EngineLoop::AddPhaseHook(Phase::..., &Module::RunPhase);
+    EngineLoop::AddPhaseHook(Phase::UiEvents, &Ui::UiInput::RunPhase);
     EngineLoop::AddPhaseHook(Phase::Tweens, &Tweening::RunPhase);
     // Remote-asset operations complete after the tweens, just before the main-thread queue runs.
     EngineLoop::AddPhaseHook(Phase::Tweens, &Remote::RemoteAssets::RunFrame);
+    EngineLoop::AddPhaseHook(Phase::Layouts, &Ui::Layout::RunPhase);
 }
 
 } // namespace Engine

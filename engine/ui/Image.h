@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/ui/Graphic.h"
+
+#include <string>
+
+namespace Engine::Ui {
+
+enum class ImageType { Simple, Sliced, Tiled, Filled };
+
+// A sprite, found by name, tinted by the colour.
+class Image : public Graphic {
+public:
+    const std::string& Sprite() const { return _sprite; }
+    void SetSprite(std::string name) { _sprite = std::move(name); }
+    ImageType Type() const { return _type; }
+    void SetType(ImageType type) { _type = type; }
+    // 0-1; values outside are clamped.
+    float FillAmount() const { return _fillAmount; }
+    void SetFillAmount(float amount);
+    float PixelsPerUnitMultiplier() const { return _pixelsPerUnitMultiplier; }
+    void SetPixelsPerUnitMultiplier(float m) { _pixelsPerUnitMultiplier = m; }
+    bool IsPreserveAspect() const { return _preserveAspect; }
+    void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
+
+private:
+    std::string _sprite;
+    ImageType _type = ImageType::Simple;
+    float _fillAmount = 1;
+    float _pixelsPerUnitMultiplier = 1;
+    bool _preserveAspect = false;
+};
+
+} // namespace Engine::Ui

@@ -1,0 +1,101 @@
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
+namespace Engine::Ui {
+
+void Toggle::SetGroup(ToggleGroup* group) {
+    if (ToggleGroup* old = _group.Get()) {
+        if (old == group) return;
+        old->Unregister(*this);
+    }
+    _group = Ref<ToggleGroup>(group);
+    if (group) {
+        group->Register(*this);
+        if (_isOn) group->NotifyToggleOn(*this, true);
+    }
+}
+
+void Toggle::Set(bool on, bool notify) {
+    if (IsDead()) return;
+    auto keep = shared_from_this();
+    const bool was = _isOn;
+    _isOn = on;
+    ToggleGroup* group = _group.Get();
+    if (group && group->IsActiveAndEnabled() && IsActiveAndEnabled()) {
+        if (_isOn || (!group->AnyTogglesOn() && !group->IsAllowSwitchOff())) {
+            _isOn = true;
+            group->NotifyToggleOn(*this, notify);
+        }
+    }
+    if (_isOn != was && notify) _onValueChanged.Invoke(_isOn);
+}
+
+void Toggle::OnPointerClick() {
+    if (!IsClickable()) return;
+    SetIsOn(!_isOn);
+}
+
+void Toggle::OnDestroy() {
+    if (ToggleGroup* g = _group.Get()) g->Unregister(*this);
+}
+
+// ---- ToggleGroup ----
+
+void ToggleGroup::Register(Toggle& toggle) {
+    for (auto& t : _toggles)
+        if (t.Get() == &toggle) return;
+    _toggles.emplace_back(toggle);
+}
+
+void ToggleGroup::Unregister(Toggle& toggle) {
+    std::erase_if(_toggles, [&](const Ref<Toggle>& t) { return !t || t.Get() == &toggle; });
+}
+
+std::vector<Toggle*> ToggleGroup::Toggles() const {
+    std::vector<Toggle*> out;
+    for (auto& t : _toggles)
+        if (Toggle* p = t.Get()) out.push_back(p);
+    return out;
+}
+
+std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
+    std::vector<Toggle*> out;
+    for (Toggle* t : Toggles())
+        if (t->IsOn()) out.push_back(t);
+    return out;
+}
+
+bool ToggleGroup::AnyTogglesOn() const {
+    return !ActiveToggles().empty();
+}
+
+void ToggleGroup::NotifyToggleOn(Toggle& on, bool notify) {
+    auto members = _toggles; // a listener may join or leave
+    for (auto& ref : members) {
+        auto keep = ref.Lock();
+        Toggle* t = ref.Get();
+        if (!t || t == &on) continue;
+        if (notify)
+            t->SetIsOn(false);
+        else
+            t->SetIsOnWithoutNotify(false);
+    }
+}
+
+void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
+    const bool allow = _allowSwitchOff;
+    _allowSwitchOff = true;
+    auto members = _toggles;
+    for (auto& ref : members) {
+        auto keep = ref.Lock();
+        if (Toggle* t = ref.Get()) {
+            if (sendCallback)
+                t->SetIsOn(false);
+            else
+                t->SetIsOnWithoutNotify(false);
+        }
+    }
+    _allowSwitchOff = allow;
+}
+
+} // namespace Engine::Ui
