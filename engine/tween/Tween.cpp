@@ -15,7 +15,7 @@ using detail::TweenCore;
 constexpr double TIME_EPSILON = 1e-6;
 
 struct Registry {
-    std::vector<std::shared_ptr<TweenCore>> tweens; // creation order
+    std::vector<std::shared_ptr<TweenCore>> tweens;  // creation order
     std::vector<std::shared_ptr<TweenCore>> cleared; // cleared during a pass, released after it
     bool inPass = false;
     uint64_t generation = 0;
@@ -72,8 +72,11 @@ void Step(TweenCore& t, double scaledDelta, double unscaledDelta) {
         if (!Reached(t.delayElapsed, t.delay)) return;
         first = true;
         break;
-    case Status::Running: t.elapsed += delta; break;
-    default: return;
+    case Status::Running:
+        t.elapsed += delta;
+        break;
+    default:
+        return;
     }
 
     if (first) {
