@@ -9,9 +9,10 @@
 #include <memory>
 #include <type_traits>
 
-// Tweens of components and of plain values. Nothing happens inside the creating call: the tween gets its
-// first pass in the tween phase (of this frame, or of the next when made by a tween callback), which takes
-// the start value; later passes advance it. A tween ends with its target, its owner and its link.
+// Tweens of components and of plain values. Nothing happens inside the creating call: the tween's first
+// pass comes in the next tween phase to begin after it (so a tween made in a tween callback waits a frame),
+// after its delay, and takes the start value; each later pass adds the frame's delta. Tweens step in
+// creation order. A tween ends, without completing, with its target, its owner and its link.
 namespace Engine::Tweening {
 
 // ---- of a target ----

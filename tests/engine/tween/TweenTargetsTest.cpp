@@ -54,6 +54,13 @@ TEST_F(TweenTargetsTest, FadeOfAColouredTargetChangesOnlyItsAlpha) {
     EXPECT_EQ(image.color, (Color{0.2f, 0.4f, 0.6f, 0}));
 }
 
+TEST_F(TweenTargetsTest, FadeTakesAnyColourMembers) {
+    auto& text = object.AddComponent<TweenTestParts::LooseText>();
+    Fade(text, 0.5f, 0);
+    engine.Step();
+    EXPECT_EQ(text.color, (Color{1, 1, 1, 0.5f}));
+}
+
 TEST_F(TweenTargetsTest, FadeOfAnAlphaTargetAndFillOfAnImage) {
     auto& group = object.AddComponent<AlphaPart>();
     auto& image = object.AddComponent<ColoredPart>();

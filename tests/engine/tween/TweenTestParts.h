@@ -26,4 +26,12 @@ struct AlphaPart : Engine::Component {
     float alpha = 1;
 };
 
+// Colour members that are neither const nor by value.
+struct LooseText : Engine::Component {
+    Engine::Color& Color() { return color; }
+    void SetColor(const Engine::Color& c) { color = c; }
+
+    Engine::Color color{};
+};
+
 } // namespace TweenTestParts
