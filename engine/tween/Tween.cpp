@@ -60,7 +60,7 @@ void Step(TweenCore& t, double scaledDelta, double unscaledDelta) {
     bool first = false;
     switch (t.status) {
     case Status::NotStarted:
-        // The first frame of a tween counts no time: it was made during this frame.
+        // The first pass counts no time: the tween was made since the last one.
         if (t.delay > 0 && !Reached(0, t.delay)) {
             t.status = Status::Delayed;
             return;
