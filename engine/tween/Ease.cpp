@@ -65,30 +65,53 @@ double InOutElastic(double t, double amplitude) {
 
 double Curve(Ease ease, double t, double s) {
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * PI / 2);
-    case Ease::OutSine: return std::sin(t * PI / 2);
-    case Ease::InOutSine: return -(std::cos(PI * t) - 1) / 2;
-    case Ease::InQuad: return InPower(t, 2);
-    case Ease::OutQuad: return OutPower(t, 2);
-    case Ease::InOutQuad: return InOutPower(t, 2);
-    case Ease::InCubic: return InPower(t, 3);
-    case Ease::OutCubic: return OutPower(t, 3);
-    case Ease::InOutCubic: return InOutPower(t, 3);
-    case Ease::InQuart: return InPower(t, 4);
-    case Ease::OutQuart: return OutPower(t, 4);
-    case Ease::InOutQuart: return InOutPower(t, 4);
-    case Ease::InQuint: return InPower(t, 5);
-    case Ease::OutQuint: return OutPower(t, 5);
-    case Ease::InOutQuint: return InOutPower(t, 5);
-    case Ease::InExpo: return std::pow(2, 10 * t - 10);
-    case Ease::OutExpo: return 1 - std::pow(2, -10 * t);
-    case Ease::InOutExpo: return t < 0.5 ? std::pow(2, 20 * t - 10) / 2 : (2 - std::pow(2, -20 * t + 10)) / 2;
-    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return 1 - std::cos(t * PI / 2);
+    case Ease::OutSine:
+        return std::sin(t * PI / 2);
+    case Ease::InOutSine:
+        return -(std::cos(PI * t) - 1) / 2;
+    case Ease::InQuad:
+        return InPower(t, 2);
+    case Ease::OutQuad:
+        return OutPower(t, 2);
+    case Ease::InOutQuad:
+        return InOutPower(t, 2);
+    case Ease::InCubic:
+        return InPower(t, 3);
+    case Ease::OutCubic:
+        return OutPower(t, 3);
+    case Ease::InOutCubic:
+        return InOutPower(t, 3);
+    case Ease::InQuart:
+        return InPower(t, 4);
+    case Ease::OutQuart:
+        return OutPower(t, 4);
+    case Ease::InOutQuart:
+        return InOutPower(t, 4);
+    case Ease::InQuint:
+        return InPower(t, 5);
+    case Ease::OutQuint:
+        return OutPower(t, 5);
+    case Ease::InOutQuint:
+        return InOutPower(t, 5);
+    case Ease::InExpo:
+        return std::pow(2, 10 * t - 10);
+    case Ease::OutExpo:
+        return 1 - std::pow(2, -10 * t);
+    case Ease::InOutExpo:
+        return t < 0.5 ? std::pow(2, 20 * t - 10) / 2 : (2 - std::pow(2, -20 * t + 10)) / 2;
+    case Ease::InCirc:
+        return 1 - std::sqrt(1 - t * t);
+    case Ease::OutCirc:
+        return std::sqrt(1 - (t - 1) * (t - 1));
     case Ease::InOutCirc:
-        return t < 0.5 ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2)) + 1) / 2;
-    case Ease::InBack: return (s + 1) * t * t * t - s * t * t;
+        return t < 0.5 ? (1 - std::sqrt(1 - 4 * t * t)) / 2
+                       : (std::sqrt(1 - std::pow(-2 * t + 2, 2)) + 1) / 2;
+    case Ease::InBack:
+        return (s + 1) * t * t * t - s * t * t;
     case Ease::OutBack: {
         const double u = t - 1;
         return 1 + (s + 1) * u * u * u + s * u * u;
@@ -99,12 +122,18 @@ double Curve(Ease ease, double t, double s) {
         const double u = 2 * t - 2;
         return (u * u * ((c + 1) * u + c) + 2) / 2;
     }
-    case Ease::InElastic: return InElastic(t, s);
-    case Ease::OutElastic: return OutElastic(t, s);
-    case Ease::InOutElastic: return InOutElastic(t, s);
-    case Ease::InBounce: return 1 - OutBounce(1 - t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return t < 0.5 ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+    case Ease::InElastic:
+        return InElastic(t, s);
+    case Ease::OutElastic:
+        return OutElastic(t, s);
+    case Ease::InOutElastic:
+        return InOutElastic(t, s);
+    case Ease::InBounce:
+        return 1 - OutBounce(1 - t);
+    case Ease::OutBounce:
+        return OutBounce(t);
+    case Ease::InOutBounce:
+        return t < 0.5 ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
     }
     return t;
 }

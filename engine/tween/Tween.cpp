@@ -15,7 +15,7 @@ using detail::TweenCore;
 constexpr double TIME_EPSILON = 1e-6;
 
 struct Registry {
-    std::vector<std::shared_ptr<TweenCore>> tweens; // creation order
+    std::vector<std::shared_ptr<TweenCore>> tweens;  // creation order
     std::vector<std::shared_ptr<TweenCore>> cleared; // cleared during a pass, released after it
     bool inPass = false;
     uint64_t generation = 0;
@@ -60,7 +60,7 @@ void Step(TweenCore& t, double scaledDelta, double unscaledDelta) {
     bool first = false;
     switch (t.status) {
     case Status::NotStarted:
-        // The first frame of a tween counts no time: it was made during this frame.
+        // The first pass counts no time: the tween was made since the last one.
         if (t.delay > 0 && !Reached(0, t.delay)) {
             t.status = Status::Delayed;
             return;
@@ -72,8 +72,11 @@ void Step(TweenCore& t, double scaledDelta, double unscaledDelta) {
         if (!Reached(t.delayElapsed, t.delay)) return;
         first = true;
         break;
-    case Status::Running: t.elapsed += delta; break;
-    default: return;
+    case Status::Running:
+        t.elapsed += delta;
+        break;
+    default:
+        return;
     }
 
     if (first) {

@@ -109,6 +109,7 @@ public:
 
     // Neither complete nor killed, and its target and link alive.
     bool IsActive() const;
+    // Active and not paused; a tween waiting out its delay counts as playing.
     bool IsPlaying() const;
     bool IsComplete() const;
     explicit operator bool() const { return _core != nullptr; }
@@ -124,7 +125,8 @@ int KillTarget(const Object& target);
 // Tweens neither complete nor killed.
 size_t ActiveCount();
 
-// The frame loop's side: one pass over the tweens (phase 9), and clearing them all (shutdown and tests).
+// The frame loop's side: one pass over the tweens (the tween phase of a frame), and clearing them all
+// (shutdown and tests).
 void RunPhase();
 void Reset();
 

@@ -10,18 +10,18 @@
 namespace Engine::Tweening::Properties {
 
 template <class T>
-concept HasColor = std::derived_from<T, Object> && requires(T& t, const T& c, Engine::Color v) {
-    { c.Color() } -> std::convertible_to<Engine::Color>;
+concept HasColor = std::derived_from<T, Object> && requires(T& t, Engine::Color v) {
+    { t.Color() } -> std::convertible_to<Engine::Color>;
     t.SetColor(v);
 };
 template <class T>
-concept HasAlpha = std::derived_from<T, Object> && requires(T& t, const T& c, float v) {
-    { c.Alpha() } -> std::convertible_to<float>;
+concept HasAlpha = std::derived_from<T, Object> && requires(T& t, float v) {
+    { t.Alpha() } -> std::convertible_to<float>;
     t.SetAlpha(v);
 };
 template <class T>
-concept HasFillAmount = std::derived_from<T, Object> && requires(T& t, const T& c, float v) {
-    { c.FillAmount() } -> std::convertible_to<float>;
+concept HasFillAmount = std::derived_from<T, Object> && requires(T& t, float v) {
+    { t.FillAmount() } -> std::convertible_to<float>;
     t.SetFillAmount(v);
 };
 
@@ -72,7 +72,7 @@ template <HasColor T>
 struct ColorAlpha {
     using Target = T;
     using Value = float;
-    static Value Get(const Target& t) { return static_cast<Engine::Color>(t.Color()).a; }
+    static Value Get(Target& t) { return static_cast<Engine::Color>(t.Color()).a; }
     static void Set(Target& t, Value v) {
         Engine::Color c = t.Color();
         c.a = v;
@@ -84,7 +84,7 @@ template <HasAlpha T>
 struct Alpha {
     using Target = T;
     using Value = float;
-    static Value Get(const Target& t) { return t.Alpha(); }
+    static Value Get(Target& t) { return t.Alpha(); }
     static void Set(Target& t, Value v) { t.SetAlpha(v); }
 };
 
@@ -92,7 +92,7 @@ template <HasFillAmount T>
 struct FillAmount {
     using Target = T;
     using Value = float;
-    static Value Get(const Target& t) { return t.FillAmount(); }
+    static Value Get(Target& t) { return t.FillAmount(); }
     static void Set(Target& t, Value v) { t.SetFillAmount(v); }
 };
 

@@ -22,8 +22,10 @@ int RoundHalfEven(double value) {
 namespace {
 float ShortestAngle(float start, float end) {
     double diff = std::fmod(static_cast<double>(end) - start, 360.0);
-    if (diff > 180) diff -= 360;
-    else if (diff <= -180) diff += 360;
+    if (diff > 180)
+        diff -= 360;
+    else if (diff <= -180)
+        diff += 360;
     return static_cast<float>(start + diff);
 }
 
@@ -96,9 +98,10 @@ template <class Prop>
 using Access = detail::TargetAccess<Prop>;
 
 template <class Prop>
-Tween ToTarget(typename Prop::Target& target, typename Prop::Value to, float duration, bool shortestWay = false) {
-    return detail::Register(std::make_shared<detail::ToTween<Access<Prop>>>(Access<Prop>(target), to, shortestWay),
-                            duration);
+Tween ToTarget(typename Prop::Target& target, typename Prop::Value to, float duration,
+               bool shortestWay = false) {
+    return detail::Register(
+        std::make_shared<detail::ToTween<Access<Prop>>>(Access<Prop>(target), to, shortestWay), duration);
 }
 
 template <class Prop>
@@ -113,7 +116,7 @@ Tween Shake(typename Prop::Target& target, float duration, Vector3 strength, int
             bool fadeOut) {
     const int segments = std::max(1, detail::RoundHalfEven(static_cast<double>(vibrato) * duration));
     return detail::Register(std::make_shared<detail::ShakeTween<Access<Prop>>>(Access<Prop>(target), segments,
-                                                                                strength, randomness, fadeOut),
+                                                                               strength, randomness, fadeOut),
                             duration);
 }
 
@@ -175,25 +178,31 @@ Tween ShakeRotation(Transform& target, float duration, float strength, int vibra
                     bool fadeOut) {
     return ShakeRotation(target, duration, Uniform(strength), vibrato, randomness, fadeOut);
 }
-Tween ShakeScale(Transform& target, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
+Tween ShakeScale(Transform& target, float duration, Vector3 strength, int vibrato, float randomness,
+                 bool fadeOut) {
     return Shake<Properties::LocalScale>(target, duration, strength, vibrato, randomness, fadeOut);
 }
-Tween ShakeScale(Transform& target, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+Tween ShakeScale(Transform& target, float duration, float strength, int vibrato, float randomness,
+                 bool fadeOut) {
     return ShakeScale(target, duration, Uniform(strength), vibrato, randomness, fadeOut);
 }
 
 Tween Float(Owner owner, float from, float to, float duration, std::function<void(float)> onValue) {
     using A = detail::FunctionAccess<float>;
-    return detail::Register(
-        std::make_shared<detail::ToTween<A>>(A(std::move(owner), [from] { return from; }, std::move(onValue)), to),
-        duration);
+    return detail::Register(std::make_shared<detail::ToTween<A>>(
+                                A(
+                                    std::move(owner), [from] { return from; }, std::move(onValue)),
+                                to),
+                            duration);
 }
 
 Tween Int(Owner owner, int from, int to, float duration, std::function<void(int)> onValue) {
     using A = detail::FunctionAccess<int>;
-    return detail::Register(
-        std::make_shared<detail::ToTween<A>>(A(std::move(owner), [from] { return from; }, std::move(onValue)), to),
-        duration);
+    return detail::Register(std::make_shared<detail::ToTween<A>>(
+                                A(
+                                    std::move(owner), [from] { return from; }, std::move(onValue)),
+                                to),
+                            duration);
 }
 
 Tween DelayedCall(Owner owner, float seconds, std::function<void()> fn) {

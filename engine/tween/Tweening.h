@@ -9,9 +9,10 @@
 #include <memory>
 #include <type_traits>
 
-// Tweens of components and of plain values. Nothing happens inside the creating call: the tween gets its
-// first pass in the tween phase (of this frame, or of the next when made by a tween callback), which takes
-// the start value; later passes advance it. A tween ends with its target, its owner and its link.
+// Tweens of components and of plain values. Nothing happens inside the creating call: the tween's first
+// pass comes in the next tween phase to begin after it (so a tween made in a tween callback waits a frame),
+// after its delay, and takes the start value; each later pass adds the frame's delta. Tweens step in
+// creation order. A tween ends, without completing, with its target, its owner and its link.
 namespace Engine::Tweening {
 
 // ---- of a target ----
@@ -25,8 +26,7 @@ Tween Fade(T& target, float to, float duration) {
 
 // The alpha of a canvas group.
 template <Properties::HasAlpha T>
-    requires(!Properties::HasColor<T>)
-Tween Fade(T& target, float to, float duration) {
+requires(!Properties::HasColor<T>) Tween Fade(T& target, float to, float duration) {
     using A = detail::TargetAccess<Properties::Alpha<T>>;
     return detail::Register(std::make_shared<detail::ToTween<A>>(A(target), to), duration);
 }
@@ -58,14 +58,14 @@ Tween PunchScale(Transform& target, Vector3 punch, float duration, int vibrato =
 
 // max(1, round(vibrato x duration)) segments to random points, each direction within `randomness` degrees
 // of the reverse of the one before; with fadeOut the reach shrinks linearly to zero.
-Tween ShakePosition(Transform& target, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
-                    bool fadeOut = true);
-Tween ShakePosition(Transform& target, float duration, float strength, int vibrato = 10, float randomness = 90,
-                    bool fadeOut = true);
-Tween ShakeRotation(Transform& target, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
-                    bool fadeOut = true);
-Tween ShakeRotation(Transform& target, float duration, float strength, int vibrato = 10, float randomness = 90,
-                    bool fadeOut = true);
+Tween ShakePosition(Transform& target, float duration, Vector3 strength, int vibrato = 10,
+                    float randomness = 90, bool fadeOut = true);
+Tween ShakePosition(Transform& target, float duration, float strength, int vibrato = 10,
+                    float randomness = 90, bool fadeOut = true);
+Tween ShakeRotation(Transform& target, float duration, Vector3 strength, int vibrato = 10,
+                    float randomness = 90, bool fadeOut = true);
+Tween ShakeRotation(Transform& target, float duration, float strength, int vibrato = 10,
+                    float randomness = 90, bool fadeOut = true);
 Tween ShakeScale(Transform& target, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
                  bool fadeOut = true);
 Tween ShakeScale(Transform& target, float duration, float strength, int vibrato = 10, float randomness = 90,
@@ -76,16 +76,16 @@ Tween ShakeScale(Transform& target, float duration, float strength, int vibrato 
 // From getter() at the first pass to `end`; the value type is the getter's (float, double, int, Vector2,
 // Vector3 or Color). Integers round halves to even.
 template <class Getter, class Setter>
-    requires detail::Tweenable<std::decay_t<std::invoke_result_t<Getter&>>> &&
-             std::invocable<Setter&, std::decay_t<std::invoke_result_t<Getter&>>>
-Tween To(Owner owner, Getter getter, Setter setter, std::decay_t<std::invoke_result_t<Getter&>> end,
-         float duration) {
+requires detail::Tweenable<std::decay_t<std::invoke_result_t<Getter&>>> &&
+    std::invocable<Setter&, std::decay_t<std::invoke_result_t<Getter&>>>
+        Tween To(Owner owner, Getter getter, Setter setter, std::decay_t<std::invoke_result_t<Getter&>> end,
+                 float duration) {
     using T = std::decay_t<std::invoke_result_t<Getter&>>;
     using A = detail::FunctionAccess<T>;
     return detail::Register(
-        std::make_shared<detail::ToTween<A>>(
-            A(std::move(owner), std::function<T()>(std::move(getter)), std::function<void(T)>(std::move(setter))),
-            end),
+        std::make_shared<detail::ToTween<A>>(A(std::move(owner), std::function<T()>(std::move(getter)),
+                                               std::function<void(T)>(std::move(setter))),
+                                             end),
         duration);
 }
 
