@@ -23,7 +23,9 @@ struct PacketCase {
     std::string data = {};
 };
 
-void PrintTo(const PacketCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const PacketCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class PacketTable : public ::testing::TestWithParam<PacketCase> {};
 
@@ -35,16 +37,21 @@ TEST_P(PacketTable, Decodes) {
     EXPECT_EQ(p.Name, c.name);
     EXPECT_EQ(p.FirstArg.dump(), c.firstArg);
     EXPECT_EQ(p.AckId, c.ackId);
-    if (c.kind != Kind::Malformed) EXPECT_EQ(p.Data, c.data);
-    else EXPECT_FALSE(p.Data.empty()) << "a malformed packet says why";
+    if (c.kind != Kind::Malformed) {
+        EXPECT_EQ(p.Data, c.data);
+    } else {
+        EXPECT_FALSE(p.Data.empty()) << "a malformed packet says why";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EngineIo, PacketTable,
-    ::testing::Values(PacketCase{"ping", "2", Kind::Ping}, PacketCase{"ping with data", "2probe", Kind::Ping, {}, {}, "null", {}, "probe"},
+    ::testing::Values(PacketCase{"ping", "2", Kind::Ping},
+                      PacketCase{"ping with data", "2probe", Kind::Ping, {}, {}, "null", {}, "probe"},
                       PacketCase{"pong", "3", Kind::Pong}, PacketCase{"close", "1", Kind::Close},
                       PacketCase{"upgrade", "5", Kind::Noop}, PacketCase{"noop", "6", Kind::Noop},
-                      PacketCase{"empty", "", Kind::Malformed}, PacketCase{"unknown type", "9", Kind::Malformed},
+                      PacketCase{"empty", "", Kind::Malformed},
+                      PacketCase{"unknown type", "9", Kind::Malformed},
                       PacketCase{"base64 binary", "bAQID", Kind::Malformed}),
     [](const auto& info) { return std::to_string(info.index); });
 
@@ -53,32 +60,80 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PacketCase{"connect without payload", "40", Kind::Connect},
         PacketCase{"connect with sid", R"(40{"sid":"Xq2v"})", Kind::Connect, "Xq2v"},
-        PacketCase{"connect error object", R"(44{"message":"Not authorized"})", Kind::ConnectError, {}, {}, "null", {},
+        PacketCase{"connect error object",
+                   R"(44{"message":"Not authorized"})",
+                   Kind::ConnectError,
+                   {},
+                   {},
+                   "null",
+                   {},
                    "Not authorized"},
         PacketCase{"connect error text", R"(44"legacy")", Kind::ConnectError, {}, {}, "null", {}, "legacy"},
         PacketCase{"disconnect", "41", Kind::Disconnect},
-        PacketCase{"event with object", R"(42["chat-message",{"id":1,"text":"hi"}])", Kind::Event, {}, "chat-message",
+        PacketCase{"event with object",
+                   R"(42["chat-message",{"id":1,"text":"hi"}])",
+                   Kind::Event,
+                   {},
+                   "chat-message",
                    R"({"id":1,"text":"hi"})"},
-        PacketCase{"event keeps key order", R"(42["e",{"z":1,"a":2}])", Kind::Event, {}, "e", R"({"z":1,"a":2})"},
+        PacketCase{
+            "event keeps key order", R"(42["e",{"z":1,"a":2}])", Kind::Event, {}, "e", R"({"z":1,"a":2})"},
         PacketCase{"event without argument", R"(42["ping-me"])", Kind::Event, {}, "ping-me", "null"},
         PacketCase{"event with two arguments", R"(42["two",1,2])", Kind::Event, {}, "two", "1"},
         PacketCase{"event with ack id", R"(421["ev",{"a":"b"}])", Kind::Event, {}, "ev", R"({"a":"b"})", 1},
         PacketCase{"event with long ack id", R"(4212["ev",true])", Kind::Event, {}, "ev", "true", 12},
         PacketCase{"event for the root namespace by name", R"(42/,["ev",3])", Kind::Event, {}, "ev", "3"},
-        PacketCase{"event of another namespace", R"(42/chat,["ev",1])", Kind::Ignored, {}, {}, "null", {},
+        PacketCase{"event of another namespace",
+                   R"(42/chat,["ev",1])",
+                   Kind::Ignored,
+                   {},
+                   {},
+                   "null",
+                   {},
                    "namespace /chat"},
-        PacketCase{"event of another namespace with ack", R"(42/chat,7["ev",1])", Kind::Ignored, {}, {}, "null", {},
+        PacketCase{"event of another namespace with ack",
+                   R"(42/chat,7["ev",1])",
+                   Kind::Ignored,
+                   {},
+                   {},
+                   "null",
+                   {},
                    "namespace /chat"},
-        PacketCase{"connect to another namespace", R"(40/admin,{"sid":"x"})", Kind::Ignored, {}, {}, "null", {},
+        PacketCase{"connect to another namespace",
+                   R"(40/admin,{"sid":"x"})",
+                   Kind::Ignored,
+                   {},
+                   {},
+                   "null",
+                   {},
                    "namespace /admin"},
-        PacketCase{"disconnect of another namespace", "41/admin,", Kind::Ignored, {}, {}, "null", {},
+        PacketCase{"disconnect of another namespace",
+                   "41/admin,",
+                   Kind::Ignored,
+                   {},
+                   {},
+                   "null",
+                   {},
                    "namespace /admin"},
-        PacketCase{"binary event", R"(451-["ev",{"_placeholder":true,"num":0}])", Kind::Ignored, {}, {}, "null", {},
+        PacketCase{"binary event",
+                   R"(451-["ev",{"_placeholder":true,"num":0}])",
+                   Kind::Ignored,
+                   {},
+                   {},
+                   "null",
+                   {},
                    "binary packet"},
-        PacketCase{"binary ack", R"(461-3[{"_placeholder":true,"num":0}])", Kind::Ignored, {}, {}, "null", {},
+        PacketCase{"binary ack",
+                   R"(461-3[{"_placeholder":true,"num":0}])",
+                   Kind::Ignored,
+                   {},
+                   {},
+                   "null",
+                   {},
                    "binary packet"},
         PacketCase{"ack", R"(431["ok"])", Kind::Ignored, {}, {}, "null", {}, "ack"},
-        PacketCase{"bare message", "4", Kind::Malformed}, PacketCase{"unknown Socket.IO type", "47", Kind::Malformed},
+        PacketCase{"bare message", "4", Kind::Malformed},
+        PacketCase{"unknown Socket.IO type", "47", Kind::Malformed},
         PacketCase{"event without payload", "42", Kind::Malformed},
         PacketCase{"event with broken JSON", "42[", Kind::Malformed},
         PacketCase{"event without name", "42[1]", Kind::Malformed},
@@ -98,7 +153,9 @@ struct OpenCase {
     std::optional<std::int64_t> maxPayload = {};
 };
 
-void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class OpenPacket : public ::testing::TestWithParam<OpenCase> {};
 
@@ -120,16 +177,22 @@ TEST_P(OpenPacket, ReadsTheHandshake) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenPacket,
     ::testing::Values(
-        OpenCase{"full", R"(0{"sid":"lv_VI97HAXpY6yYWAAAC","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})",
-                 true, 1000000},
-        OpenCase{"without maxPayload", R"(0{"sid":"lv_VI97HAXpY6yYWAAAC","upgrades":[],"pingInterval":25000,"pingTimeout":20000})",
+        OpenCase{
+            "full",
+            R"(0{"sid":"lv_VI97HAXpY6yYWAAAC","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})",
+            true, 1000000},
+        OpenCase{"without maxPayload",
+                 R"(0{"sid":"lv_VI97HAXpY6yYWAAAC","upgrades":[],"pingInterval":25000,"pingTimeout":20000})",
                  true},
         OpenCase{"without sid", R"(0{"upgrades":[],"pingInterval":25000,"pingTimeout":20000})", false},
         OpenCase{"empty sid", R"(0{"sid":"","upgrades":[],"pingInterval":25000,"pingTimeout":20000})", false},
         OpenCase{"without pingTimeout", R"(0{"sid":"s","upgrades":[],"pingInterval":25000})", false},
-        OpenCase{"pingInterval as text", R"(0{"sid":"s","upgrades":[],"pingInterval":"25000","pingTimeout":20000})", false},
-        OpenCase{"zero pingTimeout", R"(0{"sid":"s","upgrades":[],"pingInterval":25000,"pingTimeout":0})", false},
-        OpenCase{"upgrades not an array", R"(0{"sid":"s","upgrades":"websocket","pingInterval":1,"pingTimeout":1})", false},
+        OpenCase{"pingInterval as text",
+                 R"(0{"sid":"s","upgrades":[],"pingInterval":"25000","pingTimeout":20000})", false},
+        OpenCase{"zero pingTimeout", R"(0{"sid":"s","upgrades":[],"pingInterval":25000,"pingTimeout":0})",
+                 false},
+        OpenCase{"upgrades not an array",
+                 R"(0{"sid":"s","upgrades":"websocket","pingInterval":1,"pingTimeout":1})", false},
         OpenCase{"not JSON", "0{", false}, OpenCase{"not an object", "0[]", false}),
     [](const auto& info) { return std::to_string(info.index); });
 

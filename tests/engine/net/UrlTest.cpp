@@ -46,13 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 class UrlRejects : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(UrlRejects, Nullopt) { EXPECT_FALSE(Url::Parse(GetParam()).has_value()) << GetParam(); }
+TEST_P(UrlRejects, Nullopt) {
+    EXPECT_FALSE(Url::Parse(GetParam()).has_value()) << GetParam();
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, UrlRejects,
-                         ::testing::Values("ftp://host/", "https://", "https://:80/", "https://h:0/", "https://h:65536/",
-                                           "https://h:abc/", "https://h:/", "https://user@h/", "https://[::1/",
-                                           "https://[zz]/", "https://[::1]x/", "127.0.0.1:80", "https//h/",
-                                           "https://h/a b", "https://ho st/", ""));
+                         ::testing::Values("ftp://host/", "https://", "https://:80/", "https://h:0/",
+                                           "https://h:65536/", "https://h:abc/", "https://h:/",
+                                           "https://user@h/", "https://[::1/", "https://[zz]/",
+                                           "https://[::1]x/", "127.0.0.1:80", "https//h/", "https://h/a b",
+                                           "https://ho st/", ""));
 
 TEST(Url, PathLeavesTheQueryOut) {
     EXPECT_EQ(Url::Parse("https://h/a/b?c=d")->Path(), "/a/b");
@@ -66,7 +69,9 @@ struct LoopbackCase {
 
 class Loopback : public ::testing::TestWithParam<LoopbackCase> {};
 
-TEST_P(Loopback, ByNameOrAddress) { EXPECT_EQ(Engine::Net::IsLoopbackHost(GetParam().host), GetParam().loopback); }
+TEST_P(Loopback, ByNameOrAddress) {
+    EXPECT_EQ(Engine::Net::IsLoopbackHost(GetParam().host), GetParam().loopback);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, Loopback,
                          ::testing::Values(LoopbackCase{"localhost", true}, LoopbackCase{"LocalHost", true},
@@ -90,7 +95,7 @@ TEST_P(EncodePathSegment, KeepsOnlyUnreserved) {
 INSTANTIATE_TEST_SUITE_P(Cases, EncodePathSegment,
                          ::testing::Values(EncodeCase{"A-z_0~9", "A-z_0~9"}, EncodeCase{"a b", "a%20b"},
                                            EncodeCase{"a.b", "a%2Eb"}, EncodeCase{"..", "%2E%2E"},
-                                           EncodeCase{"x/y?z#", "x%2Fy%3Fz%23"}, EncodeCase{"\xC3\xA9", "%C3%A9"},
-                                           EncodeCase{"", ""}));
+                                           EncodeCase{"x/y?z#", "x%2Fy%3Fz%23"},
+                                           EncodeCase{"\xC3\xA9", "%C3%A9"}, EncodeCase{"", ""}));
 
 } // namespace

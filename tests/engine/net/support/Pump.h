@@ -9,7 +9,8 @@ namespace Engine::Net::Testing {
 
 // Runs the main thread's queue until done() holds; false if it still does not after limit (a safety net
 // against a hung test, not a measure of anything).
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         MainThread::Drain();

@@ -59,11 +59,12 @@ KeyAndCertificate MakeSelfSigned(const std::string& commonName, const std::vecto
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
     std::string sans;
-    for (const auto& n : altNames) sans += (sans.empty() ? "" : ",") + n;
+    for (const auto& n : altNames)
+        sans += (sans.empty() ? "" : ",") + n;
     AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(cert.get(), NID_subject_key_identifier, "hash");
     if (!sans.empty()) AddExtension(cert.get(), NID_subject_alt_name, sans);
@@ -74,7 +75,8 @@ KeyAndCertificate MakeSelfSigned(const std::string& commonName, const std::vecto
     Check(PEM_write_bio_X509(certBio.get(), cert.get()) == 1, "certificate PEM");
     out.certificatePem = ToText(certBio.get());
     BioPtr keyBio(BIO_new(BIO_s_mem()));
-    Check(PEM_write_bio_PrivateKey(keyBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1, "key PEM");
+    Check(PEM_write_bio_PrivateKey(keyBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1,
+          "key PEM");
     out.keyPem = ToText(keyBio.get());
     return out;
 }
@@ -92,13 +94,15 @@ const TestCertificates& TestCertificates::Get() {
 
 TempFile::TempFile(const std::string& contents) {
     static std::atomic<int> counter{0};
-    auto path = std::filesystem::temp_directory_path() /
-                ("boardgames-net-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".pem");
+    auto path = std::filesystem::temp_directory_path() / ("boardgames-net-test-" + std::to_string(getpid()) +
+                                                          "-" + std::to_string(counter++) + ".pem");
     _path = path.string();
     std::ofstream out(_path, std::ios::binary);
     out << contents;
 }
 
-TempFile::~TempFile() { std::remove(_path.c_str()); }
+TempFile::~TempFile() {
+    std::remove(_path.c_str());
+}
 
 } // namespace Engine::Net::Testing

@@ -61,7 +61,8 @@ struct TestHttpServer::Impl {
             if (!server.tls) return ReadHead();
             stream.async_handshake(asio::ssl::stream_base::server, [self](ErrorCode ec) {
                 if (ec) return;
-                if (const char* sni = SSL_get_servername(self->stream.native_handle(), TLSEXT_NAMETYPE_host_name))
+                if (const char* sni =
+                        SSL_get_servername(self->stream.native_handle(), TLSEXT_NAMETYPE_host_name))
                     self->request.serverName = sni;
                 self->ReadHead();
             });
@@ -78,7 +79,8 @@ struct TestHttpServer::Impl {
         }
 
         void ParseHead(std::size_t headLength) {
-            std::string head(asio::buffers_begin(buffer.data()), asio::buffers_begin(buffer.data()) + headLength);
+            std::string head(asio::buffers_begin(buffer.data()),
+                             asio::buffers_begin(buffer.data()) + headLength);
             buffer.consume(headLength);
             std::size_t lineEnd = head.find("\r\n");
             std::string startLine = head.substr(0, lineEnd);
@@ -113,7 +115,8 @@ struct TestHttpServer::Impl {
 
         void OnBody(std::size_t contentLength) {
             request.body.assign(asio::buffers_begin(buffer.data()),
-                                asio::buffers_begin(buffer.data()) + static_cast<std::ptrdiff_t>(contentLength));
+                                asio::buffers_begin(buffer.data()) +
+                                    static_cast<std::ptrdiff_t>(contentLength));
             buffer.consume(contentLength);
             auto behaviour = server.Record(request);
             if (behaviour == Behaviour::NeverAnswer) return server.Hold(shared_from_this());
@@ -198,7 +201,9 @@ struct TestHttpServer::Impl {
 TestHttpServer::TestHttpServer(const KeyAndCertificate* tls) : _impl(std::make_unique<Impl>(tls)) {}
 TestHttpServer::~TestHttpServer() = default;
 
-std::uint16_t TestHttpServer::Port() const { return _impl->port; }
+std::uint16_t TestHttpServer::Port() const {
+    return _impl->port;
+}
 
 std::string TestHttpServer::Url(const std::string& host, const std::string& path) const {
     return std::string(_impl->tls ? "https://" : "http://") + host + ":" + std::to_string(_impl->port) + path;
@@ -226,7 +231,8 @@ std::vector<RecordedRequest> TestHttpServer::Requests() const {
 std::string TestHttpServer::Response(int status, const std::string& reason, const std::string& body,
                                      const std::vector<std::pair<std::string, std::string>>& headers) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
-    for (const auto& [n, v] : headers) out += n + ": " + v + "\r\n";
+    for (const auto& [n, v] : headers)
+        out += n + ": " + v + "\r\n";
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     return out;
 }

@@ -26,7 +26,8 @@ using ErrorCode = boost::system::error_code;
 constexpr unsigned char kText = 0x1, kBinary = 0x2, kClose = 0x8, kPing = 0x9, kPong = 0xA;
 
 std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -59,18 +60,24 @@ std::string Frame(unsigned char opcode, const std::string& payload) {
         f += static_cast<char>(n & 0xFF);
     } else {
         f += static_cast<char>(127);
-        for (int i = 7; i >= 0; --i) f += static_cast<char>((static_cast<std::uint64_t>(n) >> (8 * i)) & 0xFF);
+        for (int i = 7; i >= 0; --i)
+            f += static_cast<char>((static_cast<std::uint64_t>(n) >> (8 * i)) & 0xFF);
     }
     return f + payload;
 }
 
 std::string ReasonFor(int status) {
     switch (status) {
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 500: return "Internal Server Error";
-    default: return "Error";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Error";
     }
 }
 
@@ -149,8 +156,9 @@ struct TestSocketIoServer::Impl {
             case Plan::Kind::Refuse:
                 closeAfterWrites = true;
                 Write("HTTP/1.1 " + std::to_string(plan.refuseStatus) + " " + ReasonFor(plan.refuseStatus) +
-                      "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(plan.refuseBody.size()) +
-                      "\r\nConnection: close\r\n\r\n" + plan.refuseBody);
+                      "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                      std::to_string(plan.refuseBody.size()) + "\r\nConnection: close\r\n\r\n" +
+                      plan.refuseBody);
                 return;
             case Plan::Kind::Accept:
                 break;
@@ -192,7 +200,8 @@ struct TestSocketIoServer::Impl {
                 } else if (length == 127) {
                     if (in.size() < 10) return;
                     length = 0;
-                    for (int i = 0; i < 8; ++i) length = (length << 8) | byte(2 + static_cast<std::size_t>(i));
+                    for (int i = 0; i < 8; ++i)
+                        length = (length << 8) | byte(2 + static_cast<std::size_t>(i));
                     header = 10;
                 }
                 std::size_t maskAt = header;
@@ -229,7 +238,8 @@ struct TestSocketIoServer::Impl {
             server.RecordText(text);
             if (text == "40") {
                 SendFrame(kText, plan.connectReply);
-                for (const auto& t : plan.afterConnect) SendFrame(kText, t);
+                for (const auto& t : plan.afterConnect)
+                    SendFrame(kText, t);
             }
         }
 
@@ -304,10 +314,12 @@ struct TestSocketIoServer::Impl {
         }
         ++sessions;
         if (plan.openPacket.empty())
-            plan.openPacket = "0{\"sid\":\"eio" + std::to_string(sessions) + "\",\"upgrades\":[],\"pingInterval\":" +
-                              std::to_string(plan.pingIntervalMs) + ",\"pingTimeout\":" +
-                              std::to_string(plan.pingTimeoutMs) + ",\"maxPayload\":1000000}";
-        if (plan.connectReply.empty()) plan.connectReply = "40{\"sid\":\"sio" + std::to_string(sessions) + "\"}";
+            plan.openPacket = "0{\"sid\":\"eio" + std::to_string(sessions) +
+                              "\",\"upgrades\":[],\"pingInterval\":" + std::to_string(plan.pingIntervalMs) +
+                              ",\"pingTimeout\":" + std::to_string(plan.pingTimeoutMs) +
+                              ",\"maxPayload\":1000000}";
+        if (plan.connectReply.empty())
+            plan.connectReply = "40{\"sid\":\"sio" + std::to_string(sessions) + "\"}";
         return plan;
     }
 
@@ -344,7 +356,9 @@ struct TestSocketIoServer::Impl {
 TestSocketIoServer::TestSocketIoServer(const KeyAndCertificate* tls) : _impl(std::make_unique<Impl>(tls)) {}
 TestSocketIoServer::~TestSocketIoServer() = default;
 
-std::uint16_t TestSocketIoServer::Port() const { return _impl->port; }
+std::uint16_t TestSocketIoServer::Port() const {
+    return _impl->port;
+}
 
 std::string TestSocketIoServer::Address(const std::string& host) const {
     return std::string(_impl->tls ? "wss://" : "ws://") + host + ":" + std::to_string(_impl->port);
