@@ -173,6 +173,9 @@ public:
         _work.reset();
         _io->stop();
         _thread.join();
+        // Asio objects go before their io_context; handlers that never ran, and what they hold, go with it.
+        _session.reset();
+        _delay.reset();
         _io.reset();
     }
 
