@@ -73,11 +73,16 @@ void PostCompletion(std::shared_ptr<CallState> call, HttpResponse response) {
 
 http::verb ToVerb(HttpMethod method) {
     switch (method) {
-    case HttpMethod::Get: return http::verb::get;
-    case HttpMethod::Head: return http::verb::head;
-    case HttpMethod::Post: return http::verb::post;
-    case HttpMethod::Patch: return http::verb::patch;
-    case HttpMethod::Delete: return http::verb::delete_;
+    case HttpMethod::Get:
+        return http::verb::get;
+    case HttpMethod::Head:
+        return http::verb::head;
+    case HttpMethod::Post:
+        return http::verb::post;
+    case HttpMethod::Patch:
+        return http::verb::patch;
+    case HttpMethod::Delete:
+        return http::verb::delete_;
     }
     return http::verb::get;
 }
@@ -107,7 +112,8 @@ std::string Validate(const HttpRequest& request, const std::optional<Url>& url) 
         if (!IsValidHeaderName(name)) return "invalid header name '" + name + "'";
         if (!IsValidHeaderValue(value)) return "invalid value for header '" + name + "'";
     }
-    if (request.ConnectTimeout.count() <= 0 || request.TotalTimeout.count() <= 0) return "time-outs must be positive";
+    if (request.ConnectTimeout.count() <= 0 || request.TotalTimeout.count() <= 0)
+        return "time-outs must be positive";
     return {};
 }
 
@@ -182,9 +188,11 @@ private:
 // One request on one connection, entirely on the I/O thread.
 class Exchange : public std::enable_shared_from_this<Exchange> {
 public:
-    Exchange(HttpEngine& engine, std::uint64_t id, HttpRequest request, Url url, std::shared_ptr<CallState> call)
-        : _engine(engine), _id(id), _request(std::move(request)), _url(std::move(url)), _call(std::move(call)),
-          _resolver(engine.Io()), _connectTimer(engine.Io()), _totalTimer(engine.Io()) {
+    Exchange(HttpEngine& engine, std::uint64_t id, HttpRequest request, Url url,
+             std::shared_ptr<CallState> call)
+        : _engine(engine), _id(id), _request(std::move(request)), _url(std::move(url)),
+          _call(std::move(call)), _resolver(engine.Io()), _connectTimer(engine.Io()),
+          _totalTimer(engine.Io()) {
         if (_url.IsSecure())
             _tls.emplace(engine.Io(), engine.Ssl());
         else
@@ -267,9 +275,10 @@ private:
         auto self = shared_from_this();
         _tls->async_handshake(asio::ssl::stream_base::client, [self](ErrorCode hec) {
             if (hec)
-                return self->Fail(HttpErrorKind::Connection,
-                                  "TLS handshake with " + self->Where() + " failed: " +
-                                      Tls::DescribeHandshakeFailure(self->_tls->native_handle(), hec.message()));
+                return self->Fail(
+                    HttpErrorKind::Connection,
+                    "TLS handshake with " + self->Where() + " failed: " +
+                        Tls::DescribeHandshakeFailure(self->_tls->native_handle(), hec.message()));
             self->OnSecured();
         });
     }
@@ -304,7 +313,24 @@ private:
         if (_request.Method == HttpMethod::Head) _parser->skip(true);
         auto self = shared_from_this();
         WithStream([&](auto& stream) {
-            http::async_read(stream, _buffer, *_parser, [self](ErrorCode rec, std::size_t) { self->OnRead(rec); });
+            http::async_read_header(stream, _buffer, *_parser,
+                                    [self](ErrorCode rec, std::size_t) { self->OnHeader(rec); });
+        });
+    }
+
+    void OnHeader(ErrorCode ec) {
+        if (ec) return OnRead(ec);
+        // Checked here rather than left to the parser: Beast 1.74 drops its own body-limit error for an
+        // announced length when it parses eagerly, as async_read does.
+        if (auto length = _parser->content_length(); length && *length > BeastHttpTransport::kMaxBodyBytes)
+            return Fail(HttpErrorKind::TooLarge, "the answer announces " + std::to_string(*length) +
+                                                     " bytes, over the limit of " +
+                                                     std::to_string(BeastHttpTransport::kMaxBodyBytes));
+        if (_parser->is_done()) return OnRead({});
+        auto self = shared_from_this();
+        WithStream([&](auto& stream) {
+            http::async_read(stream, _buffer, *_parser,
+                             [self](ErrorCode rec, std::size_t) { self->OnRead(rec); });
         });
     }
 
@@ -316,9 +342,12 @@ private:
             ec = eofError;
         }
         if (ec) {
-            if (ec == http::error::body_limit || ec == http::error::header_limit || ec == http::error::buffer_overflow)
-                return Fail(HttpErrorKind::TooLarge, "the answer is over the size limit (" + ec.message() + ")");
-            if (ec == http::error::end_of_stream)
+            if (ec == http::error::body_limit || ec == http::error::header_limit ||
+                ec == http::error::buffer_overflow)
+                return Fail(HttpErrorKind::TooLarge,
+                            "the answer is over the size limit (" + ec.message() + ")");
+            if (ec == http::error::end_of_stream ||
+                (ec == asio::ssl::error::stream_truncated && !_parser->got_some()))
                 return Fail(HttpErrorKind::Connection, "the connection closed before an answer");
             if (ec == http::error::partial_message)
                 return Fail(HttpErrorKind::Connection, "the connection closed in the middle of the answer");
@@ -344,9 +373,9 @@ private:
                                                "no connection to " + Where() + " within " +
                                                    std::to_string(_request.ConnectTimeout.count()) + " ms"));
         if (_expired == Expired::Total)
-            return Finish(HttpResponse::Failed(HttpState::TimedOut, "no complete answer from " + Where() + " within " +
-                                                                        std::to_string(_request.TotalTimeout.count()) +
-                                                                        " ms"));
+            return Finish(HttpResponse::Failed(HttpState::TimedOut,
+                                               "no complete answer from " + Where() + " within " +
+                                                   std::to_string(_request.TotalTimeout.count()) + " ms"));
         Finish(HttpResponse::Failed(HttpState::Error, message, kind));
     }
 
@@ -418,7 +447,8 @@ HttpRequestHandle HttpEngine::Send(HttpRequest request, IHttpTransport::Completi
 
     const std::uint64_t id = _nextId++;
     asio::post(*_io, [this, id, call, request = std::move(request), url = std::move(*url)]() mutable {
-        auto exchange = std::make_shared<Exchange>(*this, id, std::move(request), std::move(url), std::move(call));
+        auto exchange =
+            std::make_shared<Exchange>(*this, id, std::move(request), std::move(url), std::move(call));
         _active[id] = exchange;
         exchange->Start();
     });
@@ -435,7 +465,8 @@ void HttpEngine::AbortAllOnIo() {
     std::vector<std::shared_ptr<Exchange>> live;
     for (auto& [id, weak] : _active)
         if (auto exchange = weak.lock()) live.push_back(std::move(exchange));
-    for (auto& exchange : live) exchange->Abort();
+    for (auto& exchange : live)
+        exchange->Abort();
 }
 
 } // namespace
@@ -453,6 +484,8 @@ HttpRequestHandle BeastHttpTransport::Send(HttpRequest request, Completion onDon
     return _impl->engine.Send(std::move(request), std::move(onDone));
 }
 
-void BeastHttpTransport::Close() { _impl->engine.Close(); }
+void BeastHttpTransport::Close() {
+    _impl->engine.Close();
+}
 
 } // namespace Engine::Net

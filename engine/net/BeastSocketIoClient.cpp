@@ -109,8 +109,8 @@ struct MainState : std::enable_shared_from_this<MainState> {
     std::vector<std::shared_ptr<ISocketIoClient::ErrorHandler>> onError;
     std::vector<std::shared_ptr<ISocketIoClient::ReconnectingHandler>> onReconnecting;
 
-    // Runs the handlers bound when the dispatch began, stopping as soon as the client is closed (a handler may
-    // close it, or destroy it: the caller holds this state alive).
+    // Runs the handlers bound when the dispatch began, stopping as soon as the client is closed (a handler
+    // may close it, or destroy it: the caller holds this state alive).
     template <class Handler, class... Args>
     void Dispatch(const std::vector<std::shared_ptr<Handler>>& handlers, const std::string& what,
                   const Args&... args) {
@@ -152,7 +152,8 @@ public:
 
 class IoSide {
 public:
-    IoSide(std::shared_ptr<MainState> main, const std::string& caFile, Endpoint endpoint, const Options& options)
+    IoSide(std::shared_ptr<MainState> main, const std::string& caFile, Endpoint endpoint,
+           const Options& options)
         : _main(std::move(main)), _ssl(asio::ssl::context::tls_client), _endpoint(std::move(endpoint)),
           _options(options) {
         Tls::IgnoreSigpipe();
@@ -172,12 +173,17 @@ public:
         _work.reset();
         _io->stop();
         _thread.join();
+        // Asio objects go before their io_context; handlers that never ran, and what they hold, go with it.
+        _session.reset();
+        _delay.reset();
         _io.reset();
     }
 
     // Commands from the main thread.
     void PostConnect(std::uint64_t gen, HttpHeaders headers) {
-        asio::post(*_io, [this, gen, headers = std::move(headers)]() mutable { ConnectOnIo(gen, std::move(headers)); });
+        asio::post(*_io, [this, gen, headers = std::move(headers)]() mutable {
+            ConnectOnIo(gen, std::move(headers));
+        });
     }
     void PostDelay(std::uint64_t gen, std::chrono::milliseconds delay) {
         asio::post(*_io, [this, gen, delay] { DelayOnIo(gen, delay); });
@@ -242,7 +248,8 @@ private:
     }
 
     void NotifyClosed() {
-        for (auto& w : _waiters) w.set_value();
+        for (auto& w : _waiters)
+            w.set_value();
         _waiters.clear();
     }
 
@@ -285,17 +292,17 @@ public:
             if (ec) return End("invalid address " + url.Host);
             return Connect({tcp::endpoint(address, url.Port)});
         }
-        _resolver.async_resolve(url.Host, std::to_string(url.Port),
-                                [self](ErrorCode ec, tcp::resolver::results_type results) {
-                                    if (self->_ended) return;
-                                    if (ec) return self->End("cannot resolve " + self->_io.Address().Host + ": " + ec.message());
-                                    std::vector<tcp::endpoint> endpoints;
-                                    for (const auto& entry : results)
-                                        if (kTls || entry.endpoint().address().is_loopback())
-                                            endpoints.push_back(entry.endpoint());
-                                    if (endpoints.empty()) return self->End(self->_io.Address().Host + " has no usable address");
-                                    self->Connect(std::move(endpoints));
-                                });
+        _resolver.async_resolve(
+            url.Host, std::to_string(url.Port), [self](ErrorCode ec, tcp::resolver::results_type results) {
+                if (self->_ended) return;
+                if (ec) return self->End("cannot resolve " + self->_io.Address().Host + ": " + ec.message());
+                std::vector<tcp::endpoint> endpoints;
+                for (const auto& entry : results)
+                    if (kTls || entry.endpoint().address().is_loopback())
+                        endpoints.push_back(entry.endpoint());
+                if (endpoints.empty()) return self->End(self->_io.Address().Host + " has no usable address");
+                self->Connect(std::move(endpoints));
+            });
     }
 
     void Abort() override {
@@ -339,9 +346,11 @@ private:
             if (self->_ended) return;
             const Url& url = self->_io.Address();
             if (ec)
-                return self->End("cannot connect to " + url.Host + ":" + std::to_string(url.Port) + ": " + ec.message());
+                return self->End("cannot connect to " + url.Host + ":" + std::to_string(url.Port) + ": " +
+                                 ec.message());
             if constexpr (kTls) {
-                std::string problem = Tls::ConfigureConnection(self->_ws.next_layer().native_handle(), url.Host);
+                std::string problem =
+                    Tls::ConfigureConnection(self->_ws.next_layer().native_handle(), url.Host);
                 if (!problem.empty()) return self->End(problem);
                 self->_ws.next_layer().async_handshake(asio::ssl::stream_base::client, [self](ErrorCode hec) {
                     if (self->_ended) return;
@@ -360,7 +369,8 @@ private:
     void Upgrade() {
         HttpHeaders headers = std::move(_headers);
         _ws.set_option(websocket::stream_base::decorator([headers](websocket::request_type& request) {
-            for (const auto& [name, value] : headers) request.insert(name, value);
+            for (const auto& [name, value] : headers)
+                request.insert(name, value);
         }));
         _ws.read_message_max(_io.Settings().MaxMessageBytes);
         auto self = Self();
@@ -390,11 +400,12 @@ private:
         if (_ended) return;
         if (ec) {
             if (ec == websocket::error::message_too_big)
-                return End("the server sent a message over " + std::to_string(_io.Settings().MaxMessageBytes) +
-                           " bytes");
+                return End("the server sent a message over " +
+                           std::to_string(_io.Settings().MaxMessageBytes) + " bytes");
             if (ec == websocket::error::closed) {
                 std::string reason(_ws.reason().reason.c_str());
-                return End("the server closed the WebSocket" + (reason.empty() ? std::string() : ": " + reason));
+                return End("the server closed the WebSocket" +
+                           (reason.empty() ? std::string() : ": " + reason));
             }
             return End("connection lost: " + ec.message());
         }
@@ -410,7 +421,8 @@ private:
     void Handle(const std::string& frame) {
         SocketIoPacket packet = SocketIoProtocol::Decode(frame);
         if (_phase == Phase::Opening) {
-            if (packet.Kind != SocketIoPacketKind::Open) return End("the server did not open an Engine.IO session");
+            if (packet.Kind != SocketIoPacketKind::Open)
+                return End("the server did not open an Engine.IO session");
             _pingDeadline = std::chrono::milliseconds(packet.PingIntervalMs + packet.PingTimeoutMs);
             ArmPingTimer();
             _phase = Phase::Joining;
@@ -440,9 +452,8 @@ private:
             break;
         case SocketIoPacketKind::Event:
             if (_phase != Phase::Connected) break;
-            Report([gen = _gen, name = std::move(packet.Name), arg = std::move(packet.FirstArg)](MainState& m) {
-                m.OnEvent(gen, name, arg);
-            });
+            Report([gen = _gen, name = std::move(packet.Name),
+                    arg = std::move(packet.FirstArg)](MainState& m) { m.OnEvent(gen, name, arg); });
             break;
         case SocketIoPacketKind::Malformed:
             Console::Warning("Socket.IO: dropped a malformed packet (" + packet.Data + ")");
@@ -460,7 +471,8 @@ private:
         _pingTimer.expires_after(_pingDeadline);
         _pingTimer.async_wait([self](ErrorCode ec) {
             if (ec || self->_ended || self->_closing) return;
-            self->End("no ping from the server within " + std::to_string(self->_pingDeadline.count()) + " ms");
+            self->End("no ping from the server within " + std::to_string(self->_pingDeadline.count()) +
+                      " ms");
         });
     }
 
@@ -633,8 +645,8 @@ void MainState::OnEnded(std::uint64_t gen, const std::string& text) {
     if (closed) return;
     ++attempt;
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    auto delay = SocketIoProtocol::ReconnectDelay(attempt, unit(random), options.ReconnectBase, options.ReconnectMax,
-                                                  options.ReconnectJitter);
+    auto delay = SocketIoProtocol::ReconnectDelay(attempt, unit(random), options.ReconnectBase,
+                                                  options.ReconnectMax, options.ReconnectJitter);
     io->PostDelay(generation, delay);
 }
 
@@ -676,7 +688,9 @@ BeastSocketIoClient::~BeastSocketIoClient() {
     _impl->state->io = nullptr;
 }
 
-void BeastSocketIoClient::SetHeaderProvider(HeaderProvider provider) { _impl->state->provider = std::move(provider); }
+void BeastSocketIoClient::SetHeaderProvider(HeaderProvider provider) {
+    _impl->state->provider = std::move(provider);
+}
 
 void BeastSocketIoClient::On(const std::string& event, EventHandler handler) {
     _impl->state->events[event].push_back(std::make_shared<EventHandler>(std::move(handler)));
@@ -698,12 +712,20 @@ void BeastSocketIoClient::OnReconnecting(ReconnectingHandler handler) {
     _impl->state->onReconnecting.push_back(std::make_shared<ReconnectingHandler>(std::move(handler)));
 }
 
-void BeastSocketIoClient::Open() { _impl->state->Open(); }
+void BeastSocketIoClient::Open() {
+    _impl->state->Open();
+}
 
-void BeastSocketIoClient::Close() { _impl->state->Close(); }
+void BeastSocketIoClient::Close() {
+    _impl->state->Close();
+}
 
-bool BeastSocketIoClient::IsConnected() const { return _impl->state->connected; }
+bool BeastSocketIoClient::IsConnected() const {
+    return _impl->state->connected;
+}
 
-std::string BeastSocketIoClient::Sid() const { return _impl->state->sid; }
+std::string BeastSocketIoClient::Sid() const {
+    return _impl->state->sid;
+}
 
 } // namespace Engine::Net

@@ -40,9 +40,10 @@ struct Dns::Impl {
             }
             auto addresses = Resolve(job.host);
             // The completion moves to the main thread whole, so whatever it captured dies there.
-            MainThread::Post([alive = alive, onDone = std::move(job.onDone), addresses = std::move(addresses)]() mutable {
-                if (*alive && onDone) onDone(std::move(addresses));
-            });
+            MainThread::Post(
+                [alive = alive, onDone = std::move(job.onDone), addresses = std::move(addresses)]() mutable {
+                    if (*alive && onDone) onDone(std::move(addresses));
+                });
         }
     }
 };

@@ -5,11 +5,16 @@ namespace Engine::Net {
 
 std::string_view ToString(HttpMethod method) {
     switch (method) {
-    case HttpMethod::Get: return "GET";
-    case HttpMethod::Head: return "HEAD";
-    case HttpMethod::Post: return "POST";
-    case HttpMethod::Patch: return "PATCH";
-    case HttpMethod::Delete: return "DELETE";
+    case HttpMethod::Get:
+        return "GET";
+    case HttpMethod::Head:
+        return "HEAD";
+    case HttpMethod::Post:
+        return "POST";
+    case HttpMethod::Patch:
+        return "PATCH";
+    case HttpMethod::Delete:
+        return "DELETE";
     }
     return "GET";
 }
@@ -30,11 +35,16 @@ bool IsValidHeaderValue(std::string_view value) {
 
 std::string_view ToString(HttpState state) {
     switch (state) {
-    case HttpState::Finished: return "Finished";
-    case HttpState::Error: return "Error";
-    case HttpState::Aborted: return "Aborted";
-    case HttpState::ConnectionTimedOut: return "ConnectionTimedOut";
-    case HttpState::TimedOut: return "TimedOut";
+    case HttpState::Finished:
+        return "Finished";
+    case HttpState::Error:
+        return "Error";
+    case HttpState::Aborted:
+        return "Aborted";
+    case HttpState::ConnectionTimedOut:
+        return "ConnectionTimedOut";
+    case HttpState::TimedOut:
+        return "TimedOut";
     }
     return "Error";
 }

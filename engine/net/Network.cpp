@@ -6,7 +6,9 @@
 
 namespace Engine::Net {
 
-NetworkReachability Network::Reachability() const { return Classify(ListInterfaces()); }
+NetworkReachability Network::Reachability() const {
+    return Classify(ListInterfaces());
+}
 
 std::vector<Network::Interface> Network::ListInterfaces() {
     std::vector<Interface> out;

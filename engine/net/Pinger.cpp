@@ -133,7 +133,8 @@ struct Pinger::Impl {
                 if (stopping) return;
                 fresh.swap(incoming);
             }
-            for (auto& request : fresh) StartPing(std::move(request));
+            for (auto& request : fresh)
+                StartPing(std::move(request));
 
             auto now = Clock::now();
             for (auto& a : active)
@@ -178,7 +179,8 @@ Pinger::~Pinger() {
         if (a.fd >= 0) close(a.fd);
         a.handle->Complete(-1);
     }
-    for (auto& r : _impl->incoming) r.handle->Complete(-1);
+    for (auto& r : _impl->incoming)
+        r.handle->Complete(-1);
     if (_impl->wakeFd >= 0) close(_impl->wakeFd);
 }
 

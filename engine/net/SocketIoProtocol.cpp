@@ -15,9 +15,13 @@ SocketIoPacket Make(SocketIoPacketKind kind, std::string data = {}) {
     return p;
 }
 
-SocketIoPacket Malformed(std::string why) { return Make(SocketIoPacketKind::Malformed, std::move(why)); }
+SocketIoPacket Malformed(std::string why) {
+    return Make(SocketIoPacketKind::Malformed, std::move(why));
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A positive whole number of milliseconds, as the open packet carries them.
 std::optional<std::int64_t> PositiveInteger(const Json& obj, const char* key) {
@@ -58,14 +62,17 @@ SocketIoPacket DecodeOpen(std::string_view payload) {
 SocketIoPacket DecodeSocketIo(std::string_view body) {
     if (body.empty()) return Malformed("empty Socket.IO packet");
     const char type = body.front();
-    if (type < '0' || type > '6') return Malformed(std::string("unknown Socket.IO packet type '") + type + "'");
+    if (type < '0' || type > '6')
+        return Malformed(std::string("unknown Socket.IO packet type '") + type + "'");
     std::string_view rest = body.substr(1);
 
     const bool binary = type == '5' || type == '6';
     if (binary) {
         std::size_t i = 0;
-        while (i < rest.size() && IsDigit(rest[i])) ++i;
-        if (i == 0 || i >= rest.size() || rest[i] != '-') return Malformed("binary packet without attachment count");
+        while (i < rest.size() && IsDigit(rest[i]))
+            ++i;
+        if (i == 0 || i >= rest.size() || rest[i] != '-')
+            return Malformed("binary packet without attachment count");
         rest = rest.substr(i + 1);
     }
 
@@ -81,11 +88,13 @@ SocketIoPacket DecodeSocketIo(std::string_view body) {
     std::optional<std::uint64_t> ackId;
     {
         std::size_t i = 0;
-        while (i < rest.size() && IsDigit(rest[i])) ++i;
+        while (i < rest.size() && IsDigit(rest[i]))
+            ++i;
         if (i > 0) {
             if (i > 18) return Malformed("ack id too long");
             std::uint64_t id = 0;
-            for (std::size_t k = 0; k < i; ++k) id = id * 10 + static_cast<std::uint64_t>(rest[k] - '0');
+            for (std::size_t k = 0; k < i; ++k)
+                id = id * 10 + static_cast<std::uint64_t>(rest[k] - '0');
             ackId = id;
             rest = rest.substr(i);
         }
@@ -158,7 +167,8 @@ SocketIoPacket SocketIoProtocol::Decode(std::string_view frame) {
 
 std::string SocketIoProtocol::HandshakeTarget(std::string_view basePath) {
     std::string path(basePath);
-    while (!path.empty() && path.back() == '/') path.pop_back();
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
     return path + "/socket.io/?EIO=4&transport=websocket";
 }
 
@@ -168,12 +178,14 @@ std::chrono::milliseconds SocketIoProtocol::ReconnectDelay(int attempt, double u
     attempt = std::max(attempt, 1);
     // Doubling past the cap changes nothing, so stop early rather than overflow.
     std::int64_t delay = base.count();
-    for (int i = 1; i < attempt && delay < max.count(); ++i) delay *= 2;
+    for (int i = 1; i < attempt && delay < max.count(); ++i)
+        delay *= 2;
     delay = std::min(delay, static_cast<std::int64_t>(max.count()));
     unitRandom = std::clamp(unitRandom, 0.0, 1.0);
     jitter = std::clamp(jitter, 0.0, 1.0);
     const double factor = 1.0 - jitter + 2.0 * jitter * unitRandom;
-    return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(static_cast<double>(delay) * factor)));
+    return std::chrono::milliseconds(
+        static_cast<std::int64_t>(std::llround(static_cast<double>(delay) * factor)));
 }
 
 } // namespace Engine::Net

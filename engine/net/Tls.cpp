@@ -27,7 +27,8 @@ std::string ConfigureClientContext(ssl_ctx_st* context, const std::string& caFil
     std::string error;
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-    if (SSL_CTX_set_default_verify_paths(context) != 1) error = "cannot load the system certificates: " + LastOpenSslError();
+    if (SSL_CTX_set_default_verify_paths(context) != 1)
+        error = "cannot load the system certificates: " + LastOpenSslError();
     if (!caFile.empty() && SSL_CTX_load_verify_file(context, caFile.c_str()) != 1) {
         if (!error.empty()) error += "; ";
         error += "cannot load the CA file " + caFile + ": " + LastOpenSslError();
@@ -44,7 +45,8 @@ std::string ConfigureConnection(ssl_st* ssl, const std::string& host) {
     }
     if (SSL_set_tlsext_host_name(ssl, host.c_str()) != 1) return "cannot set SNI: " + LastOpenSslError();
     SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    if (SSL_set1_host(ssl, host.c_str()) != 1) return "cannot set the expected host name: " + LastOpenSslError();
+    if (SSL_set1_host(ssl, host.c_str()) != 1)
+        return "cannot set the expected host name: " + LastOpenSslError();
     return {};
 }
 

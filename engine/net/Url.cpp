@@ -3,12 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-
 namespace Engine::Net {
 namespace {
 
 // ASCII only, whatever the process locale.
-bool IsAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAlnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -51,7 +52,8 @@ std::optional<Url> Url::Parse(std::string_view text) {
     if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
     auto authorityEnd = rest.find_first_of("/?");
     std::string_view authority = rest.substr(0, authorityEnd);
-    std::string_view target = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+    std::string_view target =
+        authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
     if (authority.empty() || authority.find('@') != std::string_view::npos) return std::nullopt;
 
     std::string_view portText;

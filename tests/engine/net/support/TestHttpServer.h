@@ -1,0 +1,60 @@
+#pragma once
+#include "TestCertificates.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Engine::Net::Testing {
+
+struct RecordedRequest {
+    std::string method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers; // in the order received
+    std::string body;
+    std::string serverName; // SNI, empty when the client sent none
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 for the transport tests, on plain Asio (with Asio SSL when tls is on),
+// running on a thread of its own. Each connection carries one request; the answer is written as raw bytes,
+// then the connection is closed without a TLS goodbye.
+class TestHttpServer {
+public:
+    enum class Behaviour {
+        Answer,      // read the request, write the responder's bytes
+        NeverAnswer, // read the request, then hold the connection open
+        NoHandshake, // accept the TCP connection and never start TLS
+    };
+    using Responder = std::function<std::string(const RecordedRequest&)>;
+
+    // tls: serve with this certificate; nullptr for plain HTTP.
+    explicit TestHttpServer(const KeyAndCertificate* tls);
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    std::uint16_t Port() const;
+    std::string Url(const std::string& host = "127.0.0.1", const std::string& path = "/") const;
+
+    void SetBehaviour(Behaviour behaviour);
+    void SetResponder(Responder responder);
+    void SetResponse(std::string raw);
+
+    std::vector<RecordedRequest> Requests() const;
+
+    // "HTTP/1.1 <status> <reason>" with these headers, Content-Length and the body.
+    static std::string Response(int status, const std::string& reason, const std::string& body,
+                                const std::vector<std::pair<std::string, std::string>>& headers = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+// A loopback port on which nothing listens (bound, then released).
+std::uint16_t UnusedPort();
+
+} // namespace Engine::Net::Testing
