@@ -1,8 +1,14 @@
 #include "engine/testing/TestEngine.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/AudioMonitor.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/EngineLoop.h"
 #include "engine/core/UnhandledErrors.h"
+#include "engine/crypto/MemoryKeyStore.h"
+#include "engine/localization/Localization.h"
+#include "engine/platform/Platform.h"
+#include "engine/remote/RemoteAssets.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -22,10 +28,35 @@ void TestEngine::Restart() {
     EngineLoop::Initialize(_clock, _seed);
     Application::SetDataDir(_dataDir);
     UnhandledErrors::Reset();
+    Resources::Assets::Reset();
+    L10n::Localization::Reset();
+    L10n::Localization::SetSelectedLocale("en");
+    Audio::AudioMonitor::Reset();
+    Remote::RemoteAssets::Reset();
+    Platform::Reset();
+    _http = std::make_shared<FakeHttp>();
+    _web = std::make_shared<FakeWebRequest>();
+    _network = std::make_shared<FakeNetwork>();
+    _dns = std::make_shared<FakeDns>();
+    _pinger = std::make_shared<FakePinger>();
+    _sockets.clear();
+    Platform::SetHttp(_http);
+    Platform::SetWebRequest(_web);
+    Platform::SetNetwork(_network);
+    Platform::SetDns(_dns);
+    Platform::SetPinger(_pinger);
+    if (!_keys) _keys = std::make_shared<Crypto::MemoryKeyStore>();
+    Platform::SetKeyStore(_keys);
+    Platform::SetSocketFactory([this](const std::string& address) {
+        auto s = std::make_shared<FakeSocket>(address);
+        _sockets.push_back(s);
+        return s;
+    });
 }
 
 TestEngine::~TestEngine() {
     EngineLoop::Shutdown();
+    Platform::Reset();
     Console::StopCapture();
     std::error_code ec;
     if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);

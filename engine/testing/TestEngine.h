@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/core/Clock.h"
+#include "engine/crypto/IKeyStore.h"
+#include "engine/testing/Fakes.h"
 
 #include <functional>
 #include <memory>
@@ -28,8 +30,25 @@ public:
     // Clears every registry and object while keeping the data folder (a restart of the app).
     void Restart();
 
+    // Platform fakes (made anew by Restart).
+    FakeHttp& Http() { return *_http; }
+    FakeWebRequest& Web() { return *_web; }
+    FakeNetwork& Network() { return *_network; }
+    FakeDns& Dns() { return *_dns; }
+    FakePinger& Ping() { return *_pinger; }
+    // Sockets made since the last restart, oldest first.
+    const std::vector<std::shared_ptr<FakeSocket>>& Sockets() const { return _sockets; }
+    FakeSocket* LastSocket() const { return _sockets.empty() ? nullptr : _sockets.back().get(); }
+
 private:
     std::shared_ptr<VirtualClock> _clock;
+    std::shared_ptr<FakeHttp> _http;
+    std::shared_ptr<FakeWebRequest> _web;
+    std::shared_ptr<FakeNetwork> _network;
+    std::shared_ptr<FakeDns> _dns;
+    std::shared_ptr<FakePinger> _pinger;
+    std::vector<std::shared_ptr<FakeSocket>> _sockets;
+    std::shared_ptr<Crypto::IKeyStore> _keys; // kept across restarts, like the key file
     std::string _dataDir;
     uint32_t _seed;
 };

@@ -18,12 +18,13 @@ HttpResponse Send(BeastHttpTransport& http, HttpRequest req) {
 std::string GuestToken(BeastHttpTransport& http, const std::string& name) {
     HttpRequest req;
     req.Method = HttpMethod::Post;
-    req.Url = StandIn::Base() + "/api/v1/auth/register-guest";
+    req.Url = StandIn::Base() + "/__test/users";
     req.Headers = {{"Content-Type", "application/json"}};
-    req.Body = R"({"username":")" + name + R"(","gender":"M","avatarId":"","avatarCoverId":""})";
+    req.Body = R"({"username":")" + name + R"("})";
     auto r = Send(http, req);
     auto j = Engine::Json::Parse(r.BodyText);
-    return j["data"]["token"].get<std::string>();
+    EXPECT_TRUE(j["data"].contains("token")) << r.BodyText;
+    return j["data"].value("token", std::string());
 }
 } // namespace
 

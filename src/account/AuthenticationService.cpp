@@ -1,0 +1,192 @@
+#include "account/AuthenticationService.h"
+#include "engine/text/TimeSpan.h"
+#include "foundation/LoggerManager.h"
+
+#include "foundation/SceneLoader.h"
+#include "network/rest/ServiceHandler.h"
+#include <fmt/format.h>
+
+namespace Game::Network::Rest::Services::Authentication {
+
+namespace {
+void NetInfo(const std::string& line) {
+    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkInfo(line);
+}
+void Info(const std::string& line) {
+    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogInfo(line);
+}
+
+template <class T>
+Engine::Task<RequestResult<T>> Post(const std::weak_ptr<ServiceHandler>& weak, const char* path,
+                                    std::optional<std::string> body, bool bypassAuth,
+                                    std::optional<std::string> overrideAuth = std::nullopt) {
+    auto handler = weak.lock();
+    if (!handler) return Engine::Tasks::FromResult(RequestResult<T>{});
+    return handler->SendRequestAsync<T>(path, HttpMethod::Post, std::move(body), bypassAuth, false,
+                                        std::move(overrideAuth));
+}
+} // namespace
+
+// ---- repository ----
+
+Engine::Task<RequestResult<bool>>
+AuthenticationRepositry::LoginWithEmailRequest(RegisterEmailRequestParams input) {
+    auto body = Engine::Json::ToText(input);
+    NetInfo("AuthenticationRepository:: LoginWithEmailRequest:: Login with email request sent! Data: " +
+            body);
+    return Post<bool>(_requestHandler, "/api/v1/auth/otp/email/request", body, true);
+}
+Engine::Task<RequestResult<OTPVerifyResponse>>
+AuthenticationRepositry::LoginWithEmailVerify(RegisterEmailVerifyParams input) {
+    auto body = Engine::Json::ToText(input);
+    NetInfo("AuthenticationRepository:: LoginWithEmailVerify:: Login with email verify request sent! Data: " +
+            body);
+    return Post<OTPVerifyResponse>(_requestHandler, "/api/v1/auth/otp/email/verify", body, true);
+}
+Engine::Task<RequestResult<bool>>
+AuthenticationRepositry::LoginWithPhoneNumberRequest(RegisterPhoneNumberRequestParams input) {
+    auto body = Engine::Json::ToText(input);
+    NetInfo("AuthenticationRepository:: LoginWithPhoneNumberRequest:: Login with phone number request sent! "
+            "Data: " +
+            body);
+    return Post<bool>(_requestHandler, "/api/v1/auth/otp/phonenumber/request", body, true);
+}
+Engine::Task<RequestResult<OTPVerifyResponse>>
+AuthenticationRepositry::LoginWithPhoneNumberVerify(RegisterPhoneNumberVerifyParams input) {
+    auto body = Engine::Json::ToText(input);
+    NetInfo("AuthenticationRepository:: LoginWithPhoneNumberVerify:: Login with phone number verify request "
+            "sent! "
+            "Data: " +
+            body);
+    return Post<OTPVerifyResponse>(_requestHandler, "/api/v1/auth/otp/phonenumber/verify", body, true);
+}
+Engine::Task<RequestResult<OTPVerifyResponse>>
+AuthenticationRepositry::RegisterGuest(RegisterGuestParams input) {
+    auto body = Engine::Json::ToText(input);
+    NetInfo("AuthenticationRepository:: RegisterGuest:: Register guest request sent! Data: " + body);
+    return Post<OTPVerifyResponse>(_requestHandler, "/api/v1/auth/register-guest", body, true);
+}
+Engine::Task<RequestResult<RefreshTokenPacket>> AuthenticationRepositry::RefreshAuth() {
+    NetInfo("AuthenticationRepository:: RefreshAuth:: Refresh auth request sent!");
+    return Post<RefreshTokenPacket>(_requestHandler, "/api/v1/auth/refresh", std::nullopt, false,
+                                    ServiceHandler::RefreshToken());
+}
+Engine::Task<RequestResult<bool>> AuthenticationRepositry::Logout() {
+    NetInfo("AuthenticationRepository:: Logout:: Logout request sent!");
+    return Post<bool>(_requestHandler, "/api/v1/auth/logout", std::nullopt, false);
+}
+
+// ---- service ----
+
+AuthenticationService::AuthenticationService(const std::shared_ptr<ServiceHandler>& handler)
+    : _authenticator(std::make_unique<AuthenticationRepositry>(handler)) {}
+
+AuthenticationService::~AuthenticationService() {
+    // a replaced handler's timer must not refresh on behalf of the new one
+    if (_refreshAuthCancellation) _refreshAuthCancellation->Cancel();
+}
+
+bool AuthenticationService::IsLoggedIn() const {
+    auto token = ServiceHandler::AccessToken();
+    return token && !token->empty();
+}
+
+Engine::Task<RequestResult<bool>>
+AuthenticationService::LoginWithEmailRequest(RegisterEmailRequestParams input) {
+    return _authenticator->LoginWithEmailRequest(std::move(input));
+}
+Engine::Task<RequestResult<OTPVerifyResponse>>
+AuthenticationService::LoginWithEmailVerify(RegisterEmailVerifyParams input) {
+    return StoreOnSuccess(shared_from_this(), _authenticator->LoginWithEmailVerify(std::move(input)), false);
+}
+Engine::Task<RequestResult<bool>>
+AuthenticationService::LoginWithPhoneNumberRequest(RegisterPhoneNumberRequestParams input) {
+    return _authenticator->LoginWithPhoneNumberRequest(std::move(input));
+}
+Engine::Task<RequestResult<OTPVerifyResponse>>
+AuthenticationService::LoginWithPhoneNumberVerify(RegisterPhoneNumberVerifyParams input) {
+    return StoreOnSuccess(shared_from_this(), _authenticator->LoginWithPhoneNumberVerify(std::move(input)),
+                          false);
+}
+Engine::Task<RequestResult<OTPVerifyResponse>>
+AuthenticationService::RegisterGuest(RegisterGuestParams input) {
+    return StoreOnSuccess(shared_from_this(), _authenticator->RegisterGuest(std::move(input)), true);
+}
+Engine::Task<RequestResult<RefreshTokenPacket>> AuthenticationService::RefreshAuth() {
+    return Refresh(shared_from_this());
+}
+Engine::Task<RequestResult<bool>> AuthenticationService::Logout() {
+    return DoLogout(shared_from_this());
+}
+
+Engine::Task<RequestResult<OTPVerifyResponse>>
+AuthenticationService::StoreOnSuccess(std::shared_ptr<AuthenticationService> self,
+                                      Engine::Task<RequestResult<OTPVerifyResponse>> call, bool logGuest) {
+    auto result = co_await call;
+    if (result.Success) {
+        if (logGuest) {
+            Info(Engine::Json::ToText(static_cast<const RefreshTokenPacket&>(result.Data)));
+            auto left = Engine::Text::TimeSpan::FromMilliseconds(result.Data.GetExpireTimeLeft());
+            Info(fmt::format("{}{}.{:02}:{:02}:{:02}", left.TotalMilliseconds() < 0 ? "-" : "",
+                             std::abs(left.Days()), std::abs(left.Hours()), std::abs(left.Minutes()),
+                             std::abs(left.Seconds())));
+        }
+        self->StorePair(result.Data);
+    }
+    co_return result;
+}
+
+void AuthenticationService::StorePair(const RefreshTokenPacket& pair) {
+    ServiceHandler::SetAccessToken(pair.AccessToken);
+    ServiceHandler::SetRefreshToken(pair.RefreshToken);
+    if (_refreshAuthCancellation) _refreshAuthCancellation->Cancel();
+    _refreshAuthCancellation.emplace();
+    StartFlow(
+        UpdateRefreshToken(weak_from_this(), pair.GetExpireTimeLeft(), _refreshAuthCancellation->Token()));
+}
+
+Engine::Task<> AuthenticationService::UpdateRefreshToken(std::weak_ptr<AuthenticationService> self,
+                                                         int64_t millisecond,
+                                                         Engine::CancellationToken token) {
+    if (millisecond < 0) co_return;
+    // the delay is waited in chunks that fit 32 bits, on the same cancellation
+    constexpr int64_t CHUNK = 2147483647;
+    try {
+        while (millisecond > 0) {
+            const int64_t step = std::min(millisecond, CHUNK);
+            co_await Engine::Tasks::Delay(step, token);
+            millisecond -= step;
+        }
+    } catch (const Engine::OperationCanceledError&) {
+        co_return;
+    }
+    if (token.IsCancellationRequested()) co_return;
+    if (auto s = self.lock()) StartFlow(s->RefreshAuth());
+}
+
+Engine::Task<RequestResult<RefreshTokenPacket>>
+AuthenticationService::Refresh(std::shared_ptr<AuthenticationService> self) {
+    auto result = co_await self->_authenticator->RefreshAuth();
+    if (result.Success) {
+        self->StorePair(result.Data);
+    } else if ((result.StatusCode == 409 &&
+                result.ErrorCode == std::optional<std::string>("ERR_REFRESH_TOKEN_NOT_FOUND")) ||
+               (result.StatusCode == 404 &&
+                result.ErrorCode == std::optional<std::string>("ERR_USER_NOT_FOUND"))) {
+        StartFlow(self->Logout());
+    }
+    co_return result;
+}
+
+Engine::Task<RequestResult<bool>>
+AuthenticationService::DoLogout(std::shared_ptr<AuthenticationService> self) {
+    auto result = co_await self->_authenticator->Logout();
+    if (result.Success) {
+        ServiceHandler::SetAccessToken("");
+        ServiceHandler::SetRefreshToken("");
+        if (SceneLoader::HasInstance()) SceneLoader::Instance().RestartGame();
+    }
+    co_return result;
+}
+
+} // namespace Game::Network::Rest::Services::Authentication

@@ -1,0 +1,41 @@
+#include "account/Models.h"
+#include "engine/core/Clock.h"
+#include "engine/text/DateTime.h"
+#include "foundation/SaveManager.h"
+
+#include <stdexcept>
+
+namespace Game::Network::Rest::Services {
+
+namespace {
+bool IsSavedUser(const std::string& id) {
+    if (!SaveManager::HasKey("user_id")) return false;
+    return SaveManager::Get<std::string>("user_id") == id;
+}
+} // namespace
+
+int64_t UserProfile::Models::ProfileDetailsPacket::GetCreatedAt() const {
+    auto parsed = Engine::Text::DateTime::Parse(CreatedAt);
+    if (!parsed)
+        throw std::runtime_error("PlayerSchema:: GetCreatedAt:: '" + CreatedAt +
+                                 "' can't parse created time.");
+    return parsed->UnixMilliseconds();
+}
+
+bool UserProfile::Models::UserProfilePacket::IsMe() const {
+    return IsSavedUser(Id);
+}
+
+int64_t UserProfile::Models::UserProfilePacket::TimePassedSinceAccountCreation() const {
+    return Engine::Clock::UtcNowMs() - Details.GetCreatedAt();
+}
+
+bool Authentication::Models::PlayerSchema::IsMe() const {
+    return IsSavedUser(Id);
+}
+
+int64_t Authentication::Models::RefreshTokenPacket::GetExpireTimeLeft() const {
+    return TokenExpiresMs - Engine::Clock::UtcNowMs() - 15000;
+}
+
+} // namespace Game::Network::Rest::Services

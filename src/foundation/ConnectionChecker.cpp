@@ -1,0 +1,163 @@
+#include "foundation/ConnectionChecker.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "foundation/AudioManager.h"
+#include "foundation/LoggerManager.h"
+#include "network/NetworkClient.h"
+
+namespace {
+Logger::LoggerManager* Log() {
+    return Logger::LoggerManager::HasInstance() ? &Logger::LoggerManager::Instance() : nullptr;
+}
+} // namespace
+
+void ConnectionChecker::Awake() {
+    if (ConnectionChecker* existing = _instance.Get(); existing && existing != this) {
+        Engine::Destroy(GameObject());
+        return;
+    }
+    GameObject().SetParent(nullptr);
+    _instance = Engine::Ref<ConnectionChecker>(*this);
+    Engine::Scenes::KeepAcrossLoads(GameObject());
+}
+
+void ConnectionChecker::Start() {
+    HideConnectionErrorPanel();
+    CheckConnection();
+    if (auto* t = pingText.Get()) t->SetText("");
+    if (auto* b = retryButton.Get()) {
+        Engine::Ref<ConnectionChecker> self(*this);
+        b->OnClick().AddListener([self] {
+            if (auto* c = self.Get()) c->ReloadGame();
+        });
+        b->OnClick().AddListener([] { AudioManager::Click(); });
+    }
+}
+
+void ConnectionChecker::TimeOut() {
+    if (ConnectionChecker* c = Instance()) c->OnNoServerConnection();
+}
+
+void ConnectionChecker::CheckConnection() {
+    StopPingLoop();
+    StartRoutine(ConnectionCheck(nullptr));
+}
+
+void ConnectionChecker::StartSend(std::function<void()> onConnect) {
+    StartRoutine(ConnectionCheck(std::move(onConnect)));
+}
+
+void ConnectionChecker::ShowConnectionErrorPanel(const std::string& title) {
+    if (auto* t = titleText.Get()) t->SetText(title);
+    if (auto* p = noConnectionPanel.Get()) p->SetActive(true);
+}
+
+void ConnectionChecker::HideConnectionErrorPanel() {
+    if (auto* p = noConnectionPanel.Get()) p->SetActive(false);
+}
+
+bool ConnectionChecker::CheckInternetConnection() {
+    if (Engine::Platform::Network().Reachability() != Engine::Net::NetworkReachability::NotReachable) {
+        if (auto* log = Log())
+            log->LogInfo("ConnectionChecker:: CheckInternetConnection:: <color=#00EA00>Internet connection "
+                         "is OK.</color>");
+        return true;
+    }
+    OnNoInternetConnection();
+    if (auto* log = Log())
+        log->LogNetworkWarning(
+            "ConnectionChecker:: CheckInternetConnection:: <color=#D90000>Internet is disconnected.</color>");
+    return false;
+}
+
+Engine::Routine ConnectionChecker::ConnectionCheck(std::function<void()> action) {
+    if (action) executeOnConnection.push_back(std::move(action));
+    if (!CheckInternetConnection()) {
+        // the check is not repeated: this one waits from now on
+        co_await Engine::WaitUntil{[] { return false; }};
+    }
+    // the server check sends nothing and passes at once
+    while (!executeOnConnection.empty()) {
+        auto next = std::move(executeOnConnection.front());
+        executeOnConnection.pop_front();
+        Engine::UnhandledErrors::Guard("connection action", next);
+    }
+    if (!_pingLoop || !Engine::Scheduler::IsRunning(_pingLoop)) _pingLoop = StartRoutine(PingLoop());
+}
+
+void ConnectionChecker::StartDelayIfNone() {
+    if (_delayRecorded) return;
+    _delayRecorded = true;
+    _delay = StartRoutine(IndicatorDelay(false));
+}
+
+void ConnectionChecker::ForgetDelay() {
+    if (_delay) StopRoutine(_delay);
+    _delay = {};
+    _delayRecorded = false;
+}
+
+Engine::Routine ConnectionChecker::IndicatorDelay(bool forced) {
+    co_await Engine::WaitSeconds{forced ? 0.0 : 3.0};
+    if (auto* i = highPingIndicator.Get()) i->SetActive(true);
+}
+
+Engine::Routine ConnectionChecker::PingLoop() {
+    // a new loop starts clean: the indicator hidden and no delay left over from an earlier outage
+    ForgetDelay();
+    if (auto* i = highPingIndicator.Get()) i->SetActive(false);
+    currentPingTime = 0;
+    for (;;) {
+        std::shared_ptr<Engine::Net::PingHandle> ping;
+        // shared with the look-up's callback, which may come after this routine was stopped
+        struct Lookup {
+            bool resolved = false;
+            std::string address;
+        };
+        auto lookup = std::make_shared<Lookup>();
+        Engine::Platform::Dns().ResolveAsync(Game::Network::NetworkClient::ProductionHost(),
+                                             [lookup](std::vector<std::string> found) {
+                                                 if (!found.empty()) lookup->address = found.front();
+                                                 lookup->resolved = true;
+                                             });
+        while (!lookup->resolved) {
+            co_await Engine::NextFrame{};
+            currentPingTime += static_cast<float>(Engine::Time::UnscaledDeltaTime());
+        }
+        if (!lookup->address.empty()) ping = Engine::Platform::Pinger().Ping(lookup->address);
+        // a host that does not resolve counts as a failed ping
+        while (ping && !ping->IsDone()) {
+            co_await Engine::NextFrame{};
+            currentPingTime += static_cast<float>(Engine::Time::UnscaledDeltaTime());
+            if (currentPingTime > highPing / 1000.0f) StartDelayIfNone();
+            if (currentPingTime > PING_TIMEOUT) {
+                _pingLoop = {};
+                StartRoutine(ConnectionCheck(nullptr));
+                co_return;
+            }
+        }
+        currentPingTime = 0;
+        if (ping && ping->TimeMs() >= 0) {
+            ForgetDelay();
+            if (auto* i = highPingIndicator.Get()) i->SetActive(false);
+        } else {
+            StartDelayIfNone();
+        }
+        co_await Engine::WaitSeconds{0.2};
+    }
+}
+
+void ConnectionChecker::StopPingLoop() {
+    if (_pingLoop) StopRoutine(_pingLoop);
+    _pingLoop = {};
+}
+
+void ConnectionChecker::ReloadGame() {
+    StopPingLoop();
+    executeOnConnection.clear();
+    if (auto* i = highPingIndicator.Get()) i->SetActive(false);
+    HideConnectionErrorPanel();
+}

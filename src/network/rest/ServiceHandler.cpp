@@ -1,0 +1,183 @@
+#include "network/rest/ServiceHandler.h"
+#include "account/AuthenticationService.h"
+#include "engine/core/Console.h"
+#include "engine/crypto/TokenCipher.h"
+#include "engine/localization/Localization.h"
+#include "engine/platform/Platform.h"
+#include "foundation/ConnectionChecker.h"
+#include "foundation/LoggerManager.h"
+#include "foundation/SaveManager.h"
+#include "network/settings/GameSettingsService.h"
+#include "social/ChatService.h"
+
+#include <fmt/format.h>
+
+namespace Game::Network::Rest {
+
+namespace {
+constexpr const char* ACCESS_TOKEN_KEY = "user-access-token";
+constexpr const char* REFRESH_TOKEN_KEY = "user-refresh-token";
+
+Logger::LoggerManager* Log() {
+    return Logger::LoggerManager::HasInstance() ? &Logger::LoggerManager::Instance() : nullptr;
+}
+
+std::optional<std::string> ReadToken(const char* key) {
+    if (!SaveManager::HasKey(key)) return std::nullopt;
+    auto stored = SaveManager::Get<std::string>(key);
+    Engine::Crypto::TokenCipher cipher(Engine::Platform::KeyStore());
+    return cipher.Decrypt(stored, key);
+}
+
+void WriteToken(const char* key, const std::string& token) {
+    Engine::Crypto::TokenCipher cipher(Engine::Platform::KeyStore());
+    SaveManager::Set<std::string>(key, cipher.Encrypt(token, key));
+}
+
+Engine::Net::HttpMethod ToNet(HttpMethod m) {
+    switch (m) {
+    case HttpMethod::Get:
+        return Engine::Net::HttpMethod::Get;
+    case HttpMethod::Post:
+        return Engine::Net::HttpMethod::Post;
+    case HttpMethod::Patch:
+        return Engine::Net::HttpMethod::Patch;
+    case HttpMethod::Delete:
+        return Engine::Net::HttpMethod::Delete;
+    }
+    return Engine::Net::HttpMethod::Get;
+}
+} // namespace
+
+const char* ServiceHandler::MethodName(HttpMethod m) {
+    switch (m) {
+    case HttpMethod::Get:
+        return "Get";
+    case HttpMethod::Post:
+        return "Post";
+    case HttpMethod::Patch:
+        return "Patch";
+    case HttpMethod::Delete:
+        return "Delete";
+    }
+    return "Get";
+}
+
+ServiceHandler::ServiceHandler(std::string domain) : _domain(std::move(domain)) {
+    while (!_domain.empty() && _domain.back() == '/')
+        _domain.pop_back();
+}
+
+ServiceHandler::~ServiceHandler() = default;
+
+std::shared_ptr<ServiceHandler> ServiceHandler::Create(std::string domain, DisplayError onDisplayError) {
+    std::shared_ptr<ServiceHandler> h(new ServiceHandler(std::move(domain)));
+    h->MakeServices();
+    if (onDisplayError) h->OnDisplayError.Add(std::move(onDisplayError));
+    return h;
+}
+
+void ServiceHandler::MakeServices() {
+    auto self = shared_from_this();
+    // In the order the app has always made them: authentication, games, game settings, user profile,
+    // matchmaking, matches, friends, groups, chat, assets, shop, daily rewards.
+    _authentication = std::make_shared<Services::Authentication::AuthenticationService>(self);
+    _gameSettings = std::make_shared<Services::GameSettings::GameSettingsService>(self);
+    _chat = std::make_shared<Services::Chat::ChatService>(self);
+}
+
+std::optional<std::string> ServiceHandler::AccessToken() {
+    return ReadToken(ACCESS_TOKEN_KEY);
+}
+void ServiceHandler::SetAccessToken(const std::string& token) {
+    WriteToken(ACCESS_TOKEN_KEY, token);
+}
+std::optional<std::string> ServiceHandler::RefreshToken() {
+    return ReadToken(REFRESH_TOKEN_KEY);
+}
+void ServiceHandler::SetRefreshToken(const std::string& token) {
+    WriteToken(REFRESH_TOKEN_KEY, token);
+}
+
+bool ServiceHandler::IsValidAuth() const {
+    return _authentication->IsLoggedIn();
+}
+
+Engine::Task<ServiceHandler::Exchange> ServiceHandler::Send(std::shared_ptr<ServiceHandler> self,
+                                                            std::string url, HttpMethod method,
+                                                            std::optional<std::string> data, bool bypassAuth,
+                                                            bool rawUri,
+                                                            std::optional<std::string> overrideAuthHeader) {
+    Exchange ex;
+    if (!bypassAuth && !self->IsValidAuth()) {
+        if (auto* log = Log())
+            log->LogNetworkError(url + " " + MethodName(method) + " Authentication failed!");
+        ex.gateRefused = true;
+        co_return ex;
+    }
+    ex.request.Method = ToNet(method);
+    ex.request.Url = rawUri ? url : self->_domain + url;
+    const auto access = AccessToken();
+    if (access && !access->empty()) {
+        const std::string bearer =
+            overrideAuthHeader && !overrideAuthHeader->empty() ? *overrideAuthHeader : *access;
+        ex.request.Headers.emplace_back("Authorization", "Bearer " + bearer);
+    }
+    ex.request.Headers.emplace_back("Content-Type", "application/json");
+    if (data && !data->empty()) ex.request.Body = *data;
+
+    ex.response = co_await Engine::Platform::SendAsync(ex.request);
+    using Engine::Net::HttpState;
+    switch (ex.response.State) {
+    case HttpState::Finished:
+        ex.answered = true;
+        break;
+    case HttpState::ConnectionTimedOut:
+        ConnectionChecker::TimeOut();
+        if (auto* log = Log()) log->LogError("Connection Timed Out!");
+        break;
+    case HttpState::TimedOut:
+        ConnectionChecker::TimeOut();
+        if (auto* log = Log()) log->LogError("Processing the request Timed Out!");
+        break;
+    default:
+        if (auto* log = Log())
+            log->LogError("Request Finished with Error! Uri: " + ex.request.Url + " " +
+                          ex.response.ErrorText + "\n" +
+                          (ex.response.ErrorText.empty() ? "No Exception" : ex.response.ErrorText));
+        break;
+    }
+    co_return ex;
+}
+
+bool ServiceHandler::IsOk(const Engine::Net::HttpRequest& request,
+                          const Engine::Net::HttpResponse& response) {
+    const int status = response.StatusCode;
+    if ((status >= 200 && status <= 299) || status == 304) return true;
+    if (status == 429 && OnDisplayError.HasSubscribers())
+        OnDisplayError.Raise(Engine::L10n::Localization::GetString("Errors", "TOO_MANY_REQUESTS"));
+    if (auto* log = Log())
+        log->LogNetworkWarning(
+            fmt::format("Request finished Successfully, but the server sent an error. Status Code: "
+                        "{0}-{1}, Uri: {3}. Message: {2}",
+                        status, response.ReasonPhrase, response.BodyText, request.Url),
+            response.BodyText);
+    return false;
+}
+
+Models::ResponsePacket ServiceHandler::GetResponse(const std::string& text) {
+    try {
+        return Engine::Json::FromText<Models::ResponsePacket>(text);
+    } catch (...) {
+        if (auto* log = Log()) log->LogError(text);
+        throw;
+    }
+}
+
+void ServiceHandler::ExtractedLog(const std::string& url, const Models::ResponsePacket& envelope) {
+    if (auto* log = Log())
+        log->LogInfo("Extracted data from 'REST' response from " + url + " is " +
+                     Engine::Json::DumpIndented(Engine::Json::ToJson(envelope)));
+}
+
+} // namespace Game::Network::Rest
