@@ -11,7 +11,7 @@ void Toggle::SetGroup(ToggleGroup* group) {
     _group = Ref<ToggleGroup>(group);
     if (group) {
         group->Register(*this);
-        if (_isOn) group->NotifyToggleOn(*this, true);
+        if (_isOn && group->IsActiveAndEnabled() && IsActiveAndEnabled()) group->NotifyToggleOn(*this, true);
     }
 }
 
