@@ -112,7 +112,10 @@ Vector2 GridLayoutGroup::Arrange(const std::vector<RectTransform*>& children, Ve
     case GridConstraint::Flexible: {
         const float step = _cellSize.x + _spacing.x;
         const float inner = size.x - pad.left - pad.right;
-        if (step > 0) columns = std::max(1, static_cast<int>(std::floor((inner + _spacing.x) / step)));
+        const float fit = step > 0 ? std::floor((inner + _spacing.x) / step) : 1;
+        // More columns than cells changes nothing; the bound also keeps the conversion defined.
+        if (std::isfinite(fit))
+            columns = static_cast<int>(std::clamp(fit, 1.0f, static_cast<float>(std::max(1, n))));
         break;
     }
     }

@@ -27,6 +27,9 @@ struct ClickCase {
     bool rootActive = true;
     bool clickable = true;
 };
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Clickability : public ::testing::TestWithParam<ClickCase> {};
 

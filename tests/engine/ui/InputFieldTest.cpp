@@ -35,6 +35,9 @@ struct OrderCase {
     std::function<void(InputField&)> act; // queues UiInput actions or calls the field
     Log expected;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InputFieldOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -92,6 +95,9 @@ struct LimitCase {
     std::string expected;
     int changes;
 };
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CharacterLimit : public ::testing::TestWithParam<LimitCase> {};
 

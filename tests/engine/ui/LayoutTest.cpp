@@ -112,6 +112,9 @@ struct GridCase {
     float width;
     std::vector<Box> expected; // five cells of 100 x 50, spacing 10 x 20, padding left 5 top 7
 };
+void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class GridPlacement : public ::testing::TestWithParam<GridCase> {};
 } // namespace
 

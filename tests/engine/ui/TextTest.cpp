@@ -16,6 +16,9 @@ struct MarkupCase {
     std::string shown;
     std::vector<int> sprites;
 };
+void PrintTo(const MarkupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class Markup : public ::testing::TestWithParam<MarkupCase> {};
 
 TEST_P(Markup, ShowsTextWithTagsRemovedAndSpritesMarked) {

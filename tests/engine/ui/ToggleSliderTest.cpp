@@ -105,6 +105,9 @@ struct SliderCase {
     float expected;
     std::vector<float> events;
 };
+void PrintTo(const SliderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class SliderClamping : public ::testing::TestWithParam<SliderCase> {};
 } // namespace
 
