@@ -209,12 +209,14 @@ TEST_F(MenuFixture, PressBackIsSeenByOneFrame) {
 }
 
 TEST_F(MenuFixture, DumpShowsTheVisibleWidgetsWithShortPaths) {
+    EXPECT_NE(ui.Dump().find("nameField [input \"\" placeholder \"Your name\"] (nameField)\n"),
+              std::string::npos);
     ui.Type("nameField", "Ali");
     EXPECT_EQ(ui.Dump(), "scene Menu\n"
                          "Menu\n"
                          "  Profile\n"
                          "    EditButton [button \"Edit\"] (EditButton)\n"
-                         "    nameField [input \"Ali\" placeholder \"Your name\"] (nameField)\n"
+                         "    nameField [input \"Ali\"] (nameField)\n"
                          "  Options\n"
                          "    MALE [toggle off \"Male\"] (MALE)\n"
                          "    FEMALE [toggle off] (FEMALE)\n"

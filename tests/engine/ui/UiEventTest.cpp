@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 using namespace Engine;
@@ -93,10 +94,10 @@ TEST(UiEvent, NestedInvokesAreServedInsideTheOuterOne) {
     UiEvent<int> ev;
     Log log;
     ev.AddPersistentListener([&](int depth) {
-        log.push_back("a" + std::to_string(depth));
+        log.push_back(fmt::format("a{}", depth));
         if (depth < 2) ev.Invoke(depth + 1);
     });
-    ev.AddListener([&](int depth) { log.push_back("b" + std::to_string(depth)); });
+    ev.AddListener([&](int depth) { log.push_back(fmt::format("b{}", depth)); });
     ev.Invoke(0);
     EXPECT_EQ(log, (Log{"a0", "a1", "a2", "b2", "b1", "b0"}));
 }
