@@ -1,9 +1,11 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/InitScene.h"
+#include "scenes/PopupTemplates.h"
 
 namespace Builders {
 
 void RegisterAll() {
+    RegisterPopupTemplates();
     RegisterInitScene();
 }
 
