@@ -103,18 +103,10 @@ void BuildInit() {
     W::LocalText(nullptr, "loadingText", "Shared", "LOADING");
 }
 
-void BuildLogin() {
-    W::LocalText(nullptr, "title", "Login_UI", "LOGIN_TITLE");
-}
-void BuildMenu() {
-    W::LocalText(nullptr, "title", "GamesList", "MENU_TITLE");
-}
 } // namespace
 
 void RegisterInitScene() {
     Engine::Scenes::Register("Init", BuildInit);
-    Engine::Scenes::Register("Login", BuildLogin);
-    Engine::Scenes::Register("Menu", BuildMenu);
 }
 
 } // namespace Builders

@@ -1,5 +1,6 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/InitScene.h"
+#include "scenes/MenuScene.h"
 #include "scenes/PopupTemplates.h"
 
 namespace Builders {
@@ -7,6 +8,8 @@ namespace Builders {
 void RegisterAll() {
     RegisterPopupTemplates();
     RegisterInitScene();
+    RegisterLoginScene();
+    RegisterMenuScene();
 }
 
 } // namespace Builders
