@@ -1,5 +1,6 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/InitScene.h"
+#include "scenes/MatchTemplates.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PopupTemplates.h"
 
@@ -7,6 +8,7 @@ namespace Builders {
 
 void RegisterAll() {
     RegisterPopupTemplates();
+    RegisterMatchTemplates();
     RegisterInitScene();
     RegisterLoginScene();
     RegisterMenuScene();

@@ -20,6 +20,11 @@ class IGameSettingsService;
 namespace Game::Network::Rest::Services::Chat {
 class IChatService;
 }
+namespace Game::Network::Rest::Services::Games {
+class GamesService;
+}
+class MatchmakeService;
+class MatchesService;
 
 namespace Game::Network::Rest {
 
@@ -40,6 +45,9 @@ public:
     }
     Services::GameSettings::IGameSettingsService& GameSettingsService() const { return *_gameSettings; }
     Services::Chat::IChatService& ChatService() const { return *_chat; }
+    Services::Games::GamesService& GamesService() const { return *_games; }
+    ::MatchmakeService& MatchmakeService() const { return *_matchmake; }
+    ::MatchesService& MatchesService() const { return *_matches; }
 
     Engine::Event<std::string> OnDisplayError;
 
@@ -104,6 +112,9 @@ private:
     std::shared_ptr<Services::Authentication::IAuthenticationService> _authentication;
     std::shared_ptr<Services::GameSettings::IGameSettingsService> _gameSettings;
     std::shared_ptr<Services::Chat::IChatService> _chat;
+    std::shared_ptr<Services::Games::GamesService> _games;
+    std::shared_ptr<::MatchmakeService> _matchmake;
+    std::shared_ptr<::MatchesService> _matches;
 };
 
 // ---- templates ----
