@@ -7,7 +7,8 @@ namespace Builders {
 
 void RegisterGameDotsAndBoxesScene() {
     // Our choice: 15 seconds per turn.
-    Engine::Scenes::Register("DotsAndBoxes", [] { BuildGameScene<Games::DotsAndBoxes::GameManager>("DotsAndBoxes", 15.0f, 2); });
+    Engine::Scenes::Register(
+        "DotsAndBoxes", [] { BuildGameScene<Games::DotsAndBoxes::GameManager>("DotsAndBoxes", 15.0f, 2); });
 }
 
 } // namespace Builders

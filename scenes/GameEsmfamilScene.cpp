@@ -7,7 +7,8 @@ namespace Builders {
 
 void RegisterGameEsmfamilScene() {
     // Our choice: 60 seconds per turn.
-    Engine::Scenes::Register("Esmfamil", [] { BuildGameScene<Games::Esmfamil::GameManager>("Esmfamil", 60.0f, 4); });
+    Engine::Scenes::Register("Esmfamil",
+                             [] { BuildGameScene<Games::Esmfamil::GameManager>("Esmfamil", 60.0f, 4); });
 }
 
 } // namespace Builders

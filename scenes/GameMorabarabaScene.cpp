@@ -7,7 +7,8 @@ namespace Builders {
 
 void RegisterGameMorabarabaScene() {
     // Our choice: 20 seconds per turn.
-    Engine::Scenes::Register("Morabaraba", [] { BuildGameScene<Games::Morabaraba::GameManager>("Morabaraba", 20.0f, 2); });
+    Engine::Scenes::Register("Morabaraba",
+                             [] { BuildGameScene<Games::Morabaraba::GameManager>("Morabaraba", 20.0f, 2); });
 }
 
 } // namespace Builders

@@ -21,7 +21,8 @@ void FillResults(ResultsViewBase& view, SceneObject& panel) {
     view.winResultObj = Engine::Ref<SceneObject>(W::Panel(&panel, "winResultObj"));
     view.loseResultObj = Engine::Ref<SceneObject>(W::Panel(&panel, "loseResultObj"));
     view.drawResultObj = Engine::Ref<SceneObject>(W::Panel(&panel, "drawResultObj"));
-    view.confettiParticle = Engine::Ref<SceneObject>(W::Picture(&panel, "confettiParticle", "confetti").GameObject());
+    view.confettiParticle =
+        Engine::Ref<SceneObject>(W::Picture(&panel, "confettiParticle", "confetti").GameObject());
     view.playerScoreTitleText = W::LocalText(&panel, "playerScoreTitleText", "SharedGame_UI", "YOUR_SCORE");
     view.playerScoreText = W::PlainText(&panel, "playerScoreText");
     view.coinPrizeText = W::PlainText(&panel, "coinPrizeText");
@@ -55,7 +56,8 @@ SceneObject& BuildOnlineGameScene(const char* /*sceneName*/, Games::Shared::Onli
                                   SceneObject& managerObject, int seats) {
     // Our choice of colours: the local player blue, the opponents red, green and yellow.
     manager.localPlayerColor = Engine::Color{0.20f, 0.45f, 0.90f, 1};
-    manager.opponentPlayersColor = {Engine::Color{0.90f, 0.25f, 0.25f, 1}, Engine::Color{0.25f, 0.75f, 0.35f, 1},
+    manager.opponentPlayersColor = {Engine::Color{0.90f, 0.25f, 0.25f, 1},
+                                    Engine::Color{0.25f, 0.75f, 0.35f, 1},
                                     Engine::Color{0.95f, 0.80f, 0.20f, 1}};
     auto& view = managerObject.AddComponent<GameManagerBaseView>();
     view.exitGamePopup = Engine::Templates::Get("ConfirmPopup");
@@ -69,7 +71,8 @@ SceneObject& BuildOnlineGameScene(const char* /*sceneName*/, Games::Shared::Onli
 
     auto& notifierObject = W::Panel(&managerObject, "myTurnNotifier");
     auto& notifier = notifierObject.AddComponent<MyTurnNotifier>();
-    notifier.text = Engine::Ref<SceneObject>(W::LocalText(&notifierObject, "myTurnText", "SharedGame_UI", "YOUR_TURN").GameObject());
+    notifier.text = Engine::Ref<SceneObject>(
+        W::LocalText(&notifierObject, "myTurnText", "SharedGame_UI", "YOUR_TURN").GameObject());
     notifier.animationLength = 1.5f; // our choice
 
     auto& leave = W::LocalButton(&managerObject, "leaveBtn", "SharedGame_UI", "LEAVE_GAME");
@@ -82,7 +85,8 @@ SceneObject& BuildOnlineGameScene(const char* /*sceneName*/, Games::Shared::Onli
     auto& two = W::Panel(&managerObject, "twoPlayerResultsView");
     auto& twoView = two.AddComponent<TwoPlayerResultsView>();
     FillResults(twoView, two);
-    twoView.opponentScoreTitleText = W::LocalText(&two, "opponentScoreTitleText", "SharedGame_UI", "OPPONENT_SCORE");
+    twoView.opponentScoreTitleText =
+        W::LocalText(&two, "opponentScoreTitleText", "SharedGame_UI", "OPPONENT_SCORE");
     twoView.opponentScoreText = W::PlainText(&two, "opponentScoreText");
     two.SetActive(false);
     manager.twoPlayerResultsView = twoView;

@@ -7,7 +7,9 @@ namespace Builders {
 
 void RegisterGameSnakesAndLaddersScene() {
     // Our choice: 15 seconds per turn.
-    Engine::Scenes::Register("SnakesAndLadders", [] { BuildGameScene<Games::SnakeAndLadder::GameManager>("SnakesAndLadders", 15.0f, 4); });
+    Engine::Scenes::Register("SnakesAndLadders", [] {
+        BuildGameScene<Games::SnakeAndLadder::GameManager>("SnakesAndLadders", 15.0f, 4);
+    });
 }
 
 } // namespace Builders

@@ -96,8 +96,10 @@ SceneObject& BuildGameDetailsView(SceneObject* parent) {
     auto& board = W::Panel(&root, "leaderboardHolder");
     board.AddComponent<Engine::Ui::VerticalLayoutGroup>();
     view.leaderboardHolder = Ref<SceneObject>(board);
-    view.playerRankTitle = Ref<SceneObject>(W::LocalText(&board, "playerRankTitle", "GamesList", "YOUR_RANK").GameObject());
-    view.topPlayersTitle = Ref<SceneObject>(W::LocalText(&board, "topPlayersTitle", "GamesList", "TOP_PLAYERS").GameObject());
+    view.playerRankTitle =
+        Ref<SceneObject>(W::LocalText(&board, "playerRankTitle", "GamesList", "YOUR_RANK").GameObject());
+    view.topPlayersTitle =
+        Ref<SceneObject>(W::LocalText(&board, "topPlayersTitle", "GamesList", "TOP_PLAYERS").GameObject());
     view.itemTemplate = Engine::Templates::Get("LeaderboardItemView");
 
     auto& tutorialTab = W::LocalButton(&root, "tutorialTabBtn", "GamesList", "TUTORIAL");

@@ -40,7 +40,9 @@ struct CoinMirror {
 struct PlayerAvatarKeys {
     static inline std::function<std::vector<std::string>()> avatarKeys;
     static inline std::function<std::vector<std::string>()> coverKeys;
-    static std::vector<std::string> Avatars() { return avatarKeys ? avatarKeys() : std::vector<std::string>{}; }
+    static std::vector<std::string> Avatars() {
+        return avatarKeys ? avatarKeys() : std::vector<std::string>{};
+    }
     static std::vector<std::string> Covers() { return coverKeys ? coverKeys() : std::vector<std::string>{}; }
     static void Reset() {
         avatarKeys = nullptr;

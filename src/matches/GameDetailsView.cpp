@@ -50,16 +50,17 @@ void GameLevelWidgets::Set(const std::vector<int64_t>& levels, int64_t xp) const
     SetTextOf(xpText, std::to_string(xp) + "/" + std::to_string(info.NextLevelNeededXP));
     if (levelBar) {
         const auto span = info.NextLevelNeededXP - info.PreviousLevelNeededXP;
-        levelBar->SetFillAmount(
-            span > 0 ? std::clamp(static_cast<float>(xp - info.PreviousLevelNeededXP) / static_cast<float>(span), 0.f, 1.f)
-                     : 1.f);
+        levelBar->SetFillAmount(span > 0 ? std::clamp(static_cast<float>(xp - info.PreviousLevelNeededXP) /
+                                                          static_cast<float>(span),
+                                                      0.f, 1.f)
+                                         : 1.f);
     }
 }
 
 // ---- mode row ----
 
-void GameModeItemView::Setup(GameSelection::GameSelectionController& controller, const std::shared_ptr<GameInfo>& info,
-                             const std::shared_ptr<GameConfig>& mode) {
+void GameModeItemView::Setup(GameSelection::GameSelectionController& controller,
+                             const std::shared_ptr<GameInfo>& info, const std::shared_ptr<GameConfig>& mode) {
     _controller = controller;
     if (!info || !mode) return;
     SetTextOf(gameName, info->GetLocalizedDisplayName());
@@ -77,8 +78,9 @@ void GameModeItemView::Setup(GameSelection::GameSelectionController& controller,
 
 // ---- leaderboard row ----
 
-void LeaderboardItemView::Fill(const Game::Network::Rest::Services::UserProfile::Models::ProfileDetailsPacket& details,
-                               const std::string& username, int64_t xp, int32_t rank) {
+void LeaderboardItemView::Fill(
+    const Game::Network::Rest::Services::UserProfile::Models::ProfileDetailsPacket& details,
+    const std::string& username, int64_t xp, int32_t rank) {
     if (avatar) avatar->SetSprite(details.Avatar.ClientKey);
     if (avatarFrame) avatarFrame->SetSprite(details.AvatarCover.ClientKey);
     if (usernameText) usernameText->SetPlainText(username);
@@ -88,7 +90,8 @@ void LeaderboardItemView::Fill(const Game::Network::Rest::Services::UserProfile:
         std::vector<int64_t> levels;
         GameSettingsResponse settings;
         try {
-            if (DataHolder::HasInstance() && DataHolder::Instance().GetLoadedData(settings)) levels = settings.XPLevels;
+            if (DataHolder::HasInstance() && DataHolder::Instance().GetLoadedData(settings))
+                levels = settings.XPLevels;
         } catch (const std::exception&) {
             levels.clear();
         }
@@ -96,8 +99,9 @@ void LeaderboardItemView::Fill(const Game::Network::Rest::Services::UserProfile:
     }
 }
 
-void LeaderboardItemView::Setup(const Game::Network::Rest::Services::Authentication::Models::PlayerSchema& profile,
-                                int64_t xp, int32_t rank) {
+void LeaderboardItemView::Setup(
+    const Game::Network::Rest::Services::Authentication::Models::PlayerSchema& profile, int64_t xp,
+    int32_t rank) {
     Fill(profile.Details, profile.Username, xp, rank);
 }
 
@@ -107,13 +111,14 @@ void LeaderboardItemView::Setup(const GamesModels::GameLeaderboardResponse& entr
 
 // ---- details panel ----
 
-void GameDetailsView::Open(GameSelection::GameSelectionController& controller, std::shared_ptr<GameInfo> info) {
+void GameDetailsView::Open(GameSelection::GameSelectionController& controller,
+                           std::shared_ptr<GameInfo> info) {
     _controller = controller;
     _info = std::move(info);
     if (!_info) return;
     if (gameCoverImage) gameCoverImage->SetSprite(_info->Thumbnail());
-    _localeSubscription =
-        Localization::SelectedLocaleChanged().Add(*this, [this](const Engine::L10n::Locale&) { OnChangeLocale(); });
+    _localeSubscription = Localization::SelectedLocaleChanged().Add(
+        *this, [this](const Engine::L10n::Locale&) { OnChangeLocale(); });
     Engine::StartFlow(*this, LoadLevelData());
     ClearModes();
     LoadGameModes(_info);
@@ -137,7 +142,8 @@ void GameDetailsView::LoadGameModes(const std::shared_ptr<GameInfo>& info) {
     auto* controller = _controller.Get();
     if (!modesHolder || !gameModeItemTemplate || !info || !controller) return;
     for (const auto& mode : info->GameConfigs())
-        Engine::Instantiate<GameModeItemView>(gameModeItemTemplate, modesHolder.Get()).Setup(*controller, info, mode);
+        Engine::Instantiate<GameModeItemView>(gameModeItemTemplate, modesHolder.Get())
+            .Setup(*controller, info, mode);
 }
 
 void GameDetailsView::LoadTutorial(const std::shared_ptr<GameInfo>& info) {
@@ -194,7 +200,8 @@ void GameDetailsView::RequestLeaderboard() {
 }
 
 void GameDetailsView::ClearLeaderboard() {
-    if (leaderboardHolder) DestroyChildren(*leaderboardHolder, {playerRankTitle.Get(), topPlayersTitle.Get()});
+    if (leaderboardHolder)
+        DestroyChildren(*leaderboardHolder, {playerRankTitle.Get(), topPlayersTitle.Get()});
 }
 
 void GameDetailsView::LoadLeaderboard(const GamesModels::PlayerRankResponse& player,
@@ -208,17 +215,20 @@ void GameDetailsView::LoadLeaderboard(const GamesModels::PlayerRankResponse& pla
             own.Setup(record, player.XP, player.Rank);
     } catch (const std::exception& e) {
         if (Logger::LoggerManager::HasInstance())
-            Logger::LoggerManager::Instance().LogWarning(std::string("GameDetailsView:: LoadLeaderboard:: ") + e.what());
+            Logger::LoggerManager::Instance().LogWarning(std::string("GameDetailsView:: LoadLeaderboard:: ") +
+                                                         e.what());
     }
     if (topPlayersTitle) topPlayersTitle->SetSiblingIndex(1 << 30);
     int32_t position = 1;
     for (const auto& entry : topPlayers)
-        Engine::Instantiate<LeaderboardItemView>(itemTemplate, leaderboardHolder.Get()).Setup(entry, position++);
+        Engine::Instantiate<LeaderboardItemView>(itemTemplate, leaderboardHolder.Get())
+            .Setup(entry, position++);
 }
 
 // ---- statistics row ----
 
-void GameStatView::Setup(const GamesModels::GameStatsResponse& data, const GameSettingsResponse& gameSetting) {
+void GameStatView::Setup(const GamesModels::GameStatsResponse& data,
+                         const GameSettingsResponse& gameSetting) {
     _statPacket = data;
     _gameInfo.reset();
     if (DataHolder::HasInstance() && DataHolder::Instance().gamesSO)

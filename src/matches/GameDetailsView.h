@@ -54,7 +54,8 @@ public:
 
     void Setup(const Game::Network::Rest::Services::Authentication::Models::PlayerSchema& profile, int64_t xp,
                int32_t rank);
-    void Setup(const Game::Network::Rest::Services::Games::Models::GameLeaderboardResponse& entry, int32_t rank);
+    void Setup(const Game::Network::Rest::Services::Games::Models::GameLeaderboardResponse& entry,
+               int32_t rank);
 
 private:
     void Fill(const Game::Network::Rest::Services::UserProfile::Models::ProfileDetailsPacket& details,
@@ -82,9 +83,9 @@ public:
     void LoadTutorial(const std::shared_ptr<GameInfo>& info);
     void RequestLeaderboard();
     void ClearLeaderboard();
-    void LoadLeaderboard(const Game::Network::Rest::Services::Games::Models::PlayerRankResponse& player,
-                         const std::vector<Game::Network::Rest::Services::Games::Models::GameLeaderboardResponse>&
-                             topPlayers);
+    void LoadLeaderboard(
+        const Game::Network::Rest::Services::Games::Models::PlayerRankResponse& player,
+        const std::vector<Game::Network::Rest::Services::Games::Models::GameLeaderboardResponse>& topPlayers);
     void OnDestroy() override;
     const std::shared_ptr<GameInfo>& Info() const { return _info; }
 

@@ -331,16 +331,16 @@ void GameManagerBase::EndTurnTime() {
     if (!_isMatchStarted) return;
     if (_isMyTurn && !_startedWithBot) {
         _ownTimeoutWarning.Kill();
-        _ownTimeoutWarning = Engine::Tweening::Float(*this, 5, 0, 5,
-                                                     [this](float v) {
-                                                         if (auto* view = View())
-                                                             view->ShowTimeOutWarning(
-                                                                 static_cast<int>(std::nearbyint(v)));
-                                                     })
-                                 .SetEase(Engine::Tweening::Ease::Linear)
-                                 .OnComplete([this] {
-                                     if (auto* view = View()) view->HideTimeOutWarning();
-                                 });
+        _ownTimeoutWarning =
+            Engine::Tweening::Float(*this, 5, 0, 5,
+                                    [this](float v) {
+                                        if (auto* view = View())
+                                            view->ShowTimeOutWarning(static_cast<int>(std::nearbyint(v)));
+                                    })
+                .SetEase(Engine::Tweening::Ease::Linear)
+                .OnComplete([this] {
+                    if (auto* view = View()) view->HideTimeOutWarning();
+                });
         return;
     }
     CheckForOpponentTimeout();
@@ -348,13 +348,12 @@ void GameManagerBase::EndTurnTime() {
 
 void GameManagerBase::CheckForOpponentTimeout() {
     _opponentTimeout.Kill();
-    _opponentTimeout = Engine::Tweening::Float(*this, 5, 0, 5)
-                           .SetEase(Engine::Tweening::Ease::Linear)
-                           .OnComplete([this] {
-                               if (auto* view = View()) view->HideTimeOutWarning();
-                               SetUserScore(_userTurnId, 0);
-                               EndGame(true);
-                           });
+    _opponentTimeout =
+        Engine::Tweening::Float(*this, 5, 0, 5).SetEase(Engine::Tweening::Ease::Linear).OnComplete([this] {
+            if (auto* view = View()) view->HideTimeOutWarning();
+            SetUserScore(_userTurnId, 0);
+            EndGame(true);
+        });
 }
 
 // ---- end ----
@@ -366,8 +365,8 @@ bool GameManagerBase::EndGame(bool force) {
     return true;
 }
 
-void GameManagerBase::ReportEnd(Game::Network::Rest::Services::Games::GameRestClient& client, bool opponentsRemain,
-                                int usersCount) {
+void GameManagerBase::ReportEnd(Game::Network::Rest::Services::Games::GameRestClient& client,
+                                bool opponentsRemain, int usersCount) {
     if (opponentsRemain)
         Engine::StartFlow(client.HandleEnd(MatchId(), GetPlayersResult()));
     else
@@ -419,9 +418,15 @@ void GameManagerBase::OnMatchEnd(const MatchEndPacket& packet) {
                             [](const MatchEndPacket::PlayerResult& r) { return r.IsMe(); });
     if (row == packet.Players.end()) return;
     switch (row->ResultType) {
-    case ResultType::Lose: PlaySound(&AudioManager::PlayLoseSFX); break;
-    case ResultType::Draw: PlaySound(&AudioManager::PlayDrawSFX); break;
-    case ResultType::Win: PlaySound(&AudioManager::PlayWinSFX); break;
+    case ResultType::Lose:
+        PlaySound(&AudioManager::PlayLoseSFX);
+        break;
+    case ResultType::Draw:
+        PlaySound(&AudioManager::PlayDrawSFX);
+        break;
+    case ResultType::Win:
+        PlaySound(&AudioManager::PlayWinSFX);
+        break;
     }
     if (DataHolder::HasInstance())
         DataHolder::Instance().AddLoadedData<LastGameResults>(
@@ -441,13 +446,15 @@ void GameManagerBase::ClearUsers() {
 }
 
 GameManagerBase::UserInMatch& GameManagerBase::GetMyPlayer() {
-    if (!_localPlayer) throw std::runtime_error("GameManagerBase:: GetMyPlayer:: local player is not joined the game yet!");
+    if (!_localPlayer)
+        throw std::runtime_error("GameManagerBase:: GetMyPlayer:: local player is not joined the game yet!");
     return *_localPlayer;
 }
 
 std::vector<GameManagerBase::UserInMatch>& GameManagerBase::GetOpponentPlayers() {
     if (_opponentPlayers.empty())
-        throw std::runtime_error("GameManagerBase:: GetOpponentPlayers:: no opponent is joined the game yet!");
+        throw std::runtime_error(
+            "GameManagerBase:: GetOpponentPlayers:: no opponent is joined the game yet!");
     return _opponentPlayers;
 }
 

@@ -35,8 +35,9 @@ void MatchMakeWaitingView::Show(bool isJoiningMatchmake) {
     if (panel) panel->SetActive(true);
     if (cancelMatchmakeBtn) cancelMatchmakeBtn->GameObject().SetActive(!isJoiningMatchmake);
     if (titleText)
-        titleText->SetText(Localization::GetString(
-            "SharedGame_UI", isJoiningMatchmake ? "MATCHMAKE_JOINING_WAITING" : "MATCHMAKE_CREATING_WAITING"));
+        titleText->SetText(Localization::GetString("SharedGame_UI", isJoiningMatchmake
+                                                                        ? "MATCHMAKE_JOINING_WAITING"
+                                                                        : "MATCHMAKE_CREATING_WAITING"));
 }
 
 void MatchMakeWaitingView::Hide() {
@@ -118,10 +119,13 @@ void MyTurnNotifier::OnTurn(const Game::Network::Socket::Match::Models::UserTurn
 void InGamePlayerInfoView::Setup(const Game::Network::Socket::Match::Models::UserProfilePacket& info,
                                  Engine::Color playerColor) {
     _userId = info.Id;
-    if (avatar) avatar->SetSprite(info.Details.Avatar.ClientKey.empty() ? defaultAvatar : info.Details.Avatar.ClientKey);
+    if (avatar)
+        avatar->SetSprite(info.Details.Avatar.ClientKey.empty() ? defaultAvatar
+                                                                : info.Details.Avatar.ClientKey);
     if (avatarFrame)
-        avatarFrame->SetSprite(info.Details.AvatarCover.ClientKey.empty() ? defaultAvatarFrame
-                                                                           : info.Details.AvatarCover.ClientKey);
+        avatarFrame->SetSprite(info.Details.AvatarCover.ClientKey.empty()
+                                   ? defaultAvatarFrame
+                                   : info.Details.AvatarCover.ClientKey);
     if (playerName) playerName->SetPlainText(info.Username);
     SetScore(0);
     SetPlayerColor(playerColor);

@@ -83,7 +83,8 @@ public:
     std::string defaultAvatarFrame = "default_avatar_frame";
 
     const std::string& UserId() const { return _userId; }
-    void Setup(const Game::Network::Socket::Match::Models::UserProfilePacket& info, Engine::Color playerColor);
+    void Setup(const Game::Network::Socket::Match::Models::UserProfilePacket& info,
+               Engine::Color playerColor);
     void SetScore(int score);
     void SetPlayerColor(Engine::Color color);
     void EmptyTimer();

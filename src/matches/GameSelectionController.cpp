@@ -28,7 +28,8 @@ std::shared_ptr<GamesSO> Catalogue() {
 
 // ---- game button ----
 
-void SelectGameBtn::Init(std::shared_ptr<GameInfo> gameInfo, std::function<void(std::shared_ptr<GameInfo>)> onSelect) {
+void SelectGameBtn::Init(std::shared_ptr<GameInfo> gameInfo,
+                         std::function<void(std::shared_ptr<GameInfo>)> onSelect) {
     _btn = GetComponent<Engine::Ui::Button>();
     _gameInfo = std::move(gameInfo);
     if (thumbnailImage && _gameInfo) {
@@ -51,7 +52,8 @@ void SelectGameBtn::SetName() {
 }
 
 void SelectGameBtn::OnEnable() {
-    _localeSubscription = Localization::SelectedLocaleChanged().Add(*this, [this](const Engine::L10n::Locale&) { SetName(); });
+    _localeSubscription =
+        Localization::SelectedLocaleChanged().Add(*this, [this](const Engine::L10n::Locale&) { SetName(); });
 }
 
 void SelectGameBtn::OnDisable() {
@@ -147,7 +149,8 @@ Engine::Routine GameSelectionController::LoadGamesRoutine(
         co_await Engine::NextFrame{};
     if (task.IsFaulted()) {
         if (Logger::LoggerManager::HasInstance())
-            Logger::LoggerManager::Instance().LogError("GameSelectionController:: LoadGames:: the games list could not be read");
+            Logger::LoggerManager::Instance().LogError(
+                "GameSelectionController:: LoadGames:: the games list could not be read");
         co_return;
     }
     auto result = task.Result();
@@ -194,8 +197,8 @@ std::optional<std::string> GameSelectionController::GetGameIdByName(const std::s
     for (const auto& g : _loadedGames)
         if (g.Name == name) return g.Id;
     if (Logger::LoggerManager::HasInstance())
-        Logger::LoggerManager::Instance().LogError("GameSelectionController:: GetGameIdByName:: game with name " + name +
-                                                   " not found!");
+        Logger::LoggerManager::Instance().LogError(
+            "GameSelectionController:: GetGameIdByName:: game with name " + name + " not found!");
     return std::nullopt;
 }
 
@@ -213,11 +216,14 @@ Engine::Task<> GameSelectionController::LoadLeaderboardAsync(std::optional<std::
     auto rank = co_await handler->GamesService().GetPlayerRank(*gameId);
     if (!board.Success || !rank.Success) co_return;
     if (auto* details = _detailsViewInstance.Get())
-        details->LoadLeaderboard(rank.Data, board.Data.value_or(std::vector<
-                                                                Game::Network::Rest::Services::Games::Models::GameLeaderboardResponse>{}));
+        details->LoadLeaderboard(
+            rank.Data,
+            board.Data.value_or(
+                std::vector<Game::Network::Rest::Services::Games::Models::GameLeaderboardResponse>{}));
 }
 
-bool GameSelectionController::Enter(const std::shared_ptr<GameInfo>& info, const std::shared_ptr<GameConfig>& config) {
+bool GameSelectionController::Enter(const std::shared_ptr<GameInfo>& info,
+                                    const std::shared_ptr<GameConfig>& config) {
     if (_isPending || !info || !config) return false;
     _isPending = true;
     if (!Matches::CoinMirror::HasEnoughCoins(info->Cost())) {
@@ -229,8 +235,8 @@ bool GameSelectionController::Enter(const std::shared_ptr<GameInfo>& info, const
     return true;
 }
 
-void GameSelectionController::StartGame(const std::shared_ptr<GameInfo>& info, const std::shared_ptr<GameConfig>& config,
-                                        bool isFriendlyMatch) {
+void GameSelectionController::StartGame(const std::shared_ptr<GameInfo>& info,
+                                        const std::shared_ptr<GameConfig>& config, bool isFriendlyMatch) {
     if (!Enter(info, config)) return;
     SaveManager::Set<bool>("move_to_games_list", true);
     SaveManager::Set<std::string>("join_match_id", "");

@@ -91,7 +91,8 @@ public:
 private:
     using GamesList = std::vector<Game::Network::Rest::Services::Games::Models::GamesResponse>;
     Engine::Routine OpenRoutine();
-    Engine::Routine LoadGamesRoutine(std::function<void(const std::vector<std::shared_ptr<GameInfo>>&)> onLoadGames);
+    Engine::Routine
+    LoadGamesRoutine(std::function<void(const std::vector<std::shared_ptr<GameInfo>>&)> onLoadGames);
     Engine::Task<> LoadLeaderboardAsync(std::optional<std::string> gameId);
     // Tests the coins and stores the choice; false when the coins do not reach the cost.
     bool Enter(const std::shared_ptr<GameInfo>& info, const std::shared_ptr<GameConfig>& config);

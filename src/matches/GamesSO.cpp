@@ -55,7 +55,8 @@ void GamesSO::Validate(const GamesSO& catalogue) {
     std::set<std::string> ids, titles;
     for (const auto& g : catalogue.availableGames) {
         if (!g) throw std::invalid_argument("an empty entry");
-        if (!ids.insert(g->serverId).second) throw std::invalid_argument("server id " + g->serverId + " twice");
+        if (!ids.insert(g->serverId).second)
+            throw std::invalid_argument("server id " + g->serverId + " twice");
         if (!titles.insert(g->title).second) throw std::invalid_argument("title " + g->title + " twice");
         const bool alwaysTwo = g->serverId == "MORABARABA" || g->serverId == "DOT_LINE";
         for (const auto& c : g->gameConfigs) {
@@ -103,7 +104,8 @@ std::shared_ptr<GamesSO> GamesSO::Load(const std::string& path) {
             catalogue->availableGames.push_back(info);
         }
         if (json.contains("botsNames"))
-            catalogue->botsNames = Engine::Resources::Assets::ReadText(json.at("botsNames").get<std::string>());
+            catalogue->botsNames =
+                Engine::Resources::Assets::ReadText(json.at("botsNames").get<std::string>());
         Validate(*catalogue);
     } catch (const AssetError&) {
         throw;

@@ -35,7 +35,8 @@ Engine::Task<RequestArrayResult<Models::GameStatsResponse>> GamesRepository::Get
     return GetArray<Models::GameStatsResponse>(_serviceHandler, "/api/v1/game-stats/user");
 }
 
-Engine::Task<RequestArrayResult<Models::GameStatsResponse>> GamesRepository::GetGameStats(const std::string& userId) {
+Engine::Task<RequestArrayResult<Models::GameStatsResponse>>
+GamesRepository::GetGameStats(const std::string& userId) {
     NetworkInfo("GamesRepository:: GetGameStats:: Get games stats for user " + userId + " request sent!");
     return GetArray<Models::GameStatsResponse>(_serviceHandler, "/api/v1/game-stats/user/" + Segment(userId));
 }
@@ -47,7 +48,8 @@ GamesRepository::GetLeaderboard(const std::string& gameId) {
                                                      "/api/v1/game-stats/leaderboard/" + Segment(gameId));
 }
 
-Engine::Task<RequestResult<Models::PlayerRankResponse>> GamesRepository::GetPlayerRank(const std::string& gameId) {
+Engine::Task<RequestResult<Models::PlayerRankResponse>>
+GamesRepository::GetPlayerRank(const std::string& gameId) {
     NetworkInfo("GamesRepository:: GetPlayerRank:: Get player rank of game " + gameId + " request sent!");
     auto handler = _serviceHandler.lock();
     if (!handler) return Engine::Tasks::FromResult(RequestResult<Models::PlayerRankResponse>{});
@@ -69,8 +71,8 @@ Engine::Task<RequestArrayResult<Models::GamesResponse>> GamesService::GetGames()
     return Fetch(_gamesRepo, _state);
 }
 
-Engine::Task<RequestArrayResult<Models::GamesResponse>> GamesService::Fetch(std::shared_ptr<IGamesRepository> repo,
-                                                                            std::weak_ptr<State> state) {
+Engine::Task<RequestArrayResult<Models::GamesResponse>>
+GamesService::Fetch(std::shared_ptr<IGamesRepository> repo, std::weak_ptr<State> state) {
     auto result = co_await repo->GetGames();
     if (result.Success)
         if (auto s = state.lock()) s->currentGames = result.Data;

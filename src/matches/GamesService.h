@@ -14,7 +14,7 @@ class ServiceHandler;
 namespace Game::Network::Rest::Services::Games {
 class MorahbarabaGame;
 class DotsAndBoxesGame;
-}
+} // namespace Game::Network::Rest::Services::Games
 namespace Game::Network::Rest::Services::Games::Esmfamil {
 class EsmfamilGame;
 }
@@ -36,10 +36,12 @@ public:
     virtual ~IGamesRepository() = default;
     virtual Engine::Task<RequestArrayResult<Models::GamesResponse>> GetGames() = 0;
     virtual Engine::Task<RequestArrayResult<Models::GameStatsResponse>> GetGameStats() = 0;
-    virtual Engine::Task<RequestArrayResult<Models::GameStatsResponse>> GetGameStats(const std::string& userId) = 0;
+    virtual Engine::Task<RequestArrayResult<Models::GameStatsResponse>>
+    GetGameStats(const std::string& userId) = 0;
     virtual Engine::Task<RequestArrayResult<Models::GameLeaderboardResponse>>
     GetLeaderboard(const std::string& gameId) = 0;
-    virtual Engine::Task<RequestResult<Models::PlayerRankResponse>> GetPlayerRank(const std::string& gameId) = 0;
+    virtual Engine::Task<RequestResult<Models::PlayerRankResponse>>
+    GetPlayerRank(const std::string& gameId) = 0;
 };
 
 // The per-game REST clients, one each for the life of the service.
@@ -58,7 +60,8 @@ public:
     explicit GamesRepository(std::weak_ptr<ServiceHandler> handler) : _serviceHandler(std::move(handler)) {}
     Engine::Task<RequestArrayResult<Models::GamesResponse>> GetGames() override;
     Engine::Task<RequestArrayResult<Models::GameStatsResponse>> GetGameStats() override;
-    Engine::Task<RequestArrayResult<Models::GameStatsResponse>> GetGameStats(const std::string& userId) override;
+    Engine::Task<RequestArrayResult<Models::GameStatsResponse>>
+    GetGameStats(const std::string& userId) override;
     Engine::Task<RequestArrayResult<Models::GameLeaderboardResponse>>
     GetLeaderboard(const std::string& gameId) override;
     Engine::Task<RequestResult<Models::PlayerRankResponse>> GetPlayerRank(const std::string& gameId) override;
@@ -83,24 +86,28 @@ public:
     Engine::Task<RequestArrayResult<Models::GameStatsResponse>> GetGameStats() override {
         return _gamesRepo->GetGameStats();
     }
-    Engine::Task<RequestArrayResult<Models::GameStatsResponse>> GetGameStats(const std::string& userId) override {
+    Engine::Task<RequestArrayResult<Models::GameStatsResponse>>
+    GetGameStats(const std::string& userId) override {
         return _gamesRepo->GetGameStats(userId);
     }
     Engine::Task<RequestArrayResult<Models::GameLeaderboardResponse>>
     GetLeaderboard(const std::string& gameId) override {
         return _gamesRepo->GetLeaderboard(gameId);
     }
-    Engine::Task<RequestResult<Models::PlayerRankResponse>> GetPlayerRank(const std::string& gameId) override {
+    Engine::Task<RequestResult<Models::PlayerRankResponse>>
+    GetPlayerRank(const std::string& gameId) override {
         return _gamesRepo->GetPlayerRank(gameId);
     }
-    const std::optional<std::vector<Models::GamesResponse>>& CurrentGames() const { return _state->currentGames; }
+    const std::optional<std::vector<Models::GamesResponse>>& CurrentGames() const {
+        return _state->currentGames;
+    }
 
 private:
     struct State {
         std::optional<std::vector<Models::GamesResponse>> currentGames;
     };
-    static Engine::Task<RequestArrayResult<Models::GamesResponse>> Fetch(std::shared_ptr<IGamesRepository> repo,
-                                                                         std::weak_ptr<State> state);
+    static Engine::Task<RequestArrayResult<Models::GamesResponse>>
+    Fetch(std::shared_ptr<IGamesRepository> repo, std::weak_ptr<State> state);
 
     std::shared_ptr<IGamesRepository> _gamesRepo;
     std::shared_ptr<State> _state = std::make_shared<State>();

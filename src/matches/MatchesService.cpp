@@ -15,8 +15,8 @@ Engine::Task<RequestResult<bool>> MatchesRepository::LeaveGame(const std::string
     NetworkInfo("MatchesRepository:: LeaveGame:: Leave game request sent!");
     auto handler = _serviceHandler.lock();
     if (!handler) return Engine::Tasks::FromResult(RequestResult<bool>{});
-    return handler->SendRequestAsync<bool>("/api/v1/matches/" + Engine::Text::Url::EncodePathSegment(matchId) + "/leave",
-                                           HttpMethod::Post);
+    return handler->SendRequestAsync<bool>(
+        "/api/v1/matches/" + Engine::Text::Url::EncodePathSegment(matchId) + "/leave", HttpMethod::Post);
 }
 
 Engine::Task<RequestResult<bool>> MatchesRepository::SendMessage(const std::string& matchId,
@@ -28,7 +28,8 @@ Engine::Task<RequestResult<bool>> MatchesRepository::SendMessage(const std::stri
     auto handler = _serviceHandler.lock();
     if (!handler) return Engine::Tasks::FromResult(RequestResult<bool>{});
     return handler->SendRequestAsync<bool>(
-        "/api/v1/matches/" + Engine::Text::Url::EncodePathSegment(matchId) + "/chat/messages", HttpMethod::Post, body);
+        "/api/v1/matches/" + Engine::Text::Url::EncodePathSegment(matchId) + "/chat/messages",
+        HttpMethod::Post, body);
 }
 
 } // namespace Game::Network::Rest::Services::Matches::Repository

@@ -18,14 +18,16 @@ class IMatchesRepository {
 public:
     virtual ~IMatchesRepository() = default;
     virtual Engine::Task<RequestResult<bool>> LeaveGame(const std::string& matchId) = 0;
-    virtual Engine::Task<RequestResult<bool>> SendMessage(const std::string& matchId, const std::string& message) = 0;
+    virtual Engine::Task<RequestResult<bool>> SendMessage(const std::string& matchId,
+                                                          const std::string& message) = 0;
 };
 
 class MatchesRepository final : public IMatchesRepository {
 public:
     explicit MatchesRepository(std::weak_ptr<ServiceHandler> handler) : _serviceHandler(std::move(handler)) {}
     Engine::Task<RequestResult<bool>> LeaveGame(const std::string& matchId) override;
-    Engine::Task<RequestResult<bool>> SendMessage(const std::string& matchId, const std::string& message) override;
+    Engine::Task<RequestResult<bool>> SendMessage(const std::string& matchId,
+                                                  const std::string& message) override;
 
 private:
     std::weak_ptr<ServiceHandler> _serviceHandler;
@@ -44,7 +46,8 @@ public:
     Engine::Task<RequestResult<bool>> LeaveGame(const std::string& matchId) override {
         return _repository.LeaveGame(matchId);
     }
-    Engine::Task<RequestResult<bool>> SendMessage(const std::string& matchId, const std::string& message) override {
+    Engine::Task<RequestResult<bool>> SendMessage(const std::string& matchId,
+                                                  const std::string& message) override {
         return _repository.SendMessage(matchId, message);
     }
 

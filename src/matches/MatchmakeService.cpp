@@ -13,8 +13,8 @@ void NetworkInfo(const std::string& line) {
 }
 // A request for a handler that is gone fails like a refused one: nothing is sent.
 template <class T>
-Engine::Task<RequestResult<T>> Send(std::shared_ptr<ServiceHandler> handler, std::string path, HttpMethod method,
-                                    std::optional<std::string> body) {
+Engine::Task<RequestResult<T>> Send(std::shared_ptr<ServiceHandler> handler, std::string path,
+                                    HttpMethod method, std::optional<std::string> body) {
     if (!handler) return Engine::Tasks::FromResult(RequestResult<T>{});
     return handler->SendRequestAsync<T>(std::move(path), method, std::move(body));
 }
@@ -54,7 +54,8 @@ Engine::Task<RequestResult<bool>> MatchMakeRepositoryBase::CancelMatchMake() {
     return Send<bool>(Handler(), _path, HttpMethod::Delete, body);
 }
 
-Engine::Task<RequestResult<Models::FriendlyMatchmakeResponse>> MatchMakeRepositoryBase::StartFriendlyMatchMake() {
+Engine::Task<RequestResult<Models::FriendlyMatchmakeResponse>>
+MatchMakeRepositoryBase::StartFriendlyMatchMake() {
     auto body = PlayersRequiredBody();
     Log("StartFriendlyMatchMake", "Start friendly matchmake request sent. Data: " + body);
     return Send<Models::FriendlyMatchmakeResponse>(Handler(), _path + "/friendly", HttpMethod::Post, body);
@@ -68,20 +69,24 @@ Engine::Task<RequestResult<bool>> MatchMakeRepositoryBase::JoinFriendlyMatchMake
     return Send<bool>(Handler(), _joinPath, HttpMethod::Post, body);
 }
 
-Engine::Task<RequestResult<Models::WithBotMatchmakeResponse>> MatchMakeRepositoryBase::StartMatchMakeWithBot() {
+Engine::Task<RequestResult<Models::WithBotMatchmakeResponse>>
+MatchMakeRepositoryBase::StartMatchMakeWithBot() {
     Log("StartMatchMakeWithBot", "Start matchmake with bot request sent.");
-    return Send<Models::WithBotMatchmakeResponse>(Handler(), _path + "/with-bot", HttpMethod::Post, std::nullopt);
+    return Send<Models::WithBotMatchmakeResponse>(Handler(), _path + "/with-bot", HttpMethod::Post,
+                                                  std::nullopt);
 }
 
 } // namespace Game::Network::Rest::Services::Matchmake::Repository
 
 namespace Repo = Game::Network::Rest::Services::Matchmake::Repository;
 
-std::shared_ptr<MatchmakeService::Repository> MatchmakeService::CreateRepository(const std::string& game) const {
+std::shared_ptr<MatchmakeService::Repository>
+MatchmakeService::CreateRepository(const std::string& game) const {
     if (game == "MORABARABA") return std::make_shared<Repo::MorabarabaMatchMakeRepository>(_serviceHandler);
     if (game == "DOT_LINE") return std::make_shared<Repo::DotsAndBoxesMatchMakeRepository>(_serviceHandler);
     if (game == "FAMILY_NAME") return std::make_shared<Repo::EsmfamilMatchMakeRepository>(_serviceHandler);
-    if (game == "SNEKE_LADDER") return std::make_shared<Repo::SnakeLadderMatchMakeRepository>(_serviceHandler);
+    if (game == "SNEKE_LADDER")
+        return std::make_shared<Repo::SnakeLadderMatchMakeRepository>(_serviceHandler);
     if (game == "MENCH") return std::make_shared<Repo::LudoMatchMakeRepository>(_serviceHandler);
     throw std::invalid_argument("MatchmakeService:: CreateRepository:: entered game is not defined");
 }
@@ -99,7 +104,8 @@ std::shared_ptr<MatchmakeService::Repository> MatchmakeService::Switch(const std
 }
 
 // Each operation keeps the repository it started on until it ends, whatever becomes current meanwhile.
-Engine::Task<MatchmakeService::RequestResult<bool>> MatchmakeService::StartMatchMake(const std::string& game) {
+Engine::Task<MatchmakeService::RequestResult<bool>>
+MatchmakeService::StartMatchMake(const std::string& game) {
     std::string id = game;
     auto repo = Switch(id, "StartMatchMake", "Matchmake for '", "' request sent.");
     co_return co_await repo->StartMatchMake();
@@ -118,8 +124,8 @@ MatchmakeService::StartFriendlyMatchMake(const std::string& game) {
     co_return co_await repo->StartFriendlyMatchMake();
 }
 
-Engine::Task<MatchmakeService::RequestResult<bool>> MatchmakeService::JoinFriendlyMatchMake(const std::string& matchId,
-                                                                                          const std::string& game) {
+Engine::Task<MatchmakeService::RequestResult<bool>>
+MatchmakeService::JoinFriendlyMatchMake(const std::string& matchId, const std::string& game) {
     std::string match = matchId;
     std::string id = game;
     auto repo = Switch(id, "JoinFriendlyMatchMake", "Join friendly Matchmake for '", "' request sent.");

@@ -164,18 +164,22 @@ public:
     using Repository = Game::Network::Rest::Services::Matchmake::Repository::IMatchesRepository;
     template <class T>
     using RequestResult = Game::Network::Rest::Models::RequestResult<T>;
-    using FriendlyMatchmakeResponse = Game::Network::Rest::Services::Matchmake::Models::FriendlyMatchmakeResponse;
-    using WithBotMatchmakeResponse = Game::Network::Rest::Services::Matchmake::Models::WithBotMatchmakeResponse;
+    using FriendlyMatchmakeResponse =
+        Game::Network::Rest::Services::Matchmake::Models::FriendlyMatchmakeResponse;
+    using WithBotMatchmakeResponse =
+        Game::Network::Rest::Services::Matchmake::Models::WithBotMatchmakeResponse;
 
     explicit MatchmakeService(std::weak_ptr<Game::Network::Rest::ServiceHandler> handler)
         : _serviceHandler(std::move(handler)) {}
 
     Engine::Task<RequestResult<bool>> StartMatchMake(const std::string& game) override;
     Engine::Task<std::optional<RequestResult<bool>>> CancelMatchMake() override;
-    Engine::Task<RequestResult<FriendlyMatchmakeResponse>> StartFriendlyMatchMake(const std::string& game) override;
+    Engine::Task<RequestResult<FriendlyMatchmakeResponse>>
+    StartFriendlyMatchMake(const std::string& game) override;
     Engine::Task<RequestResult<bool>> JoinFriendlyMatchMake(const std::string& matchId,
                                                             const std::string& game) override;
-    Engine::Task<RequestResult<WithBotMatchmakeResponse>> StartMatchMakeWithBot(const std::string& game) override;
+    Engine::Task<RequestResult<WithBotMatchmakeResponse>>
+    StartMatchMakeWithBot(const std::string& game) override;
 
     const std::shared_ptr<Repository>& CurrentRepository() const { return _repository; }
 

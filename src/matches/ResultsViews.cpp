@@ -97,7 +97,8 @@ void FourPlayerResultsView::Setup(const MatchEndPacket& packet, GameManagerBase&
     _baseGameManager = Engine::Scenes::FindFirst<GameManagerBase>();
     const Engine::Ref<Engine::Ui::Text> titles[] = {opponent1ScoreTitleText, opponent2ScoreTitleText,
                                                     opponent3ScoreTitleText};
-    const Engine::Ref<Engine::Ui::Text> scores[] = {opponent1ScoreText, opponent2ScoreText, opponent3ScoreText};
+    const Engine::Ref<Engine::Ui::Text> scores[] = {opponent1ScoreText, opponent2ScoreText,
+                                                    opponent3ScoreText};
     for (size_t k = 0; k < 3 && k < _opponentsData.size(); ++k) {
         const auto& row = _opponentsData[k];
         SetColor(titles[k], controller.GetOpponentPlayerColor(static_cast<int>(k)));

@@ -22,7 +22,8 @@ struct OtherPlayer {
     std::vector<Engine::Json::Value> starts;
 
     void Open() {
-        socket = std::make_shared<BeastSocketIoClient>("wss://127.0.0.1:" + StandIn::Port(), StandIn::CaFile());
+        socket =
+            std::make_shared<BeastSocketIoClient>("wss://127.0.0.1:" + StandIn::Port(), StandIn::CaFile());
         socket->SetHeaderProvider([t = token] { return HttpHeaders{{"authorization", t}}; });
         socket->OnConnect([this](const std::string&) { connected = true; });
         socket->On("match-started", [this](const nlohmann::ordered_json& p) { starts.push_back(p); });
@@ -88,7 +89,8 @@ int CountRequests(const std::string& method, const std::string& path, const std:
     if (log.contains("requests"))
         for (const auto& r : log["requests"])
             if (r.value("method", "") == method && r.value("path", "") == path &&
-                (userId.empty() || (r.contains("userId") && r["userId"].is_string() && r["userId"] == userId)))
+                (userId.empty() ||
+                 (r.contains("userId") && r["userId"].is_string() && r["userId"] == userId)))
                 ++n;
     return n;
 }
@@ -144,7 +146,8 @@ TEST(Matchmaking, TwoPlayersOfOneModeGetTheSameMatchAndALeaverEndsItForTheOther)
     results->returnToMenuBtn->OnClick().Invoke();
     ASSERT_TRUE(app.RunUntil([] { return AppHarness::Scene() == "Menu"; }));
     ASSERT_TRUE(app.RunUntil([] { return !SaveManager::Get<bool>("move_to_games_list"); }));
-    ASSERT_TRUE(app.RunUntil([&] { return CountRequests("POST", "/api/v1/matches/" + matchId + "/leave", a.id) == 1; }));
+    ASSERT_TRUE(app.RunUntil(
+        [&] { return CountRequests("POST", "/api/v1/matches/" + matchId + "/leave", a.id) == 1; }));
 }
 
 TEST(Matchmaking, ALonePlayerGetsABotMatchFromTheServer) {

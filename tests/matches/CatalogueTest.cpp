@@ -10,7 +10,8 @@ TEST(GamesCatalogue, HoldsTheSixGamesWithTheirModesAndBotNames) {
     Engine::Testing::TestEngine engine;
     auto catalogue = GamesSO::Load();
     ASSERT_EQ(catalogue->AvailableGames().size(), 6u);
-    const std::vector<std::string> ids = {"MENCH", "SNEKE_LADDER", "MORABARABA", "DOT_LINE", "FAMILY_NAME", "TIC_TAC_TOE"};
+    const std::vector<std::string> ids = {"MENCH",    "SNEKE_LADDER", "MORABARABA",
+                                          "DOT_LINE", "FAMILY_NAME",  "TIC_TAC_TOE"};
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(catalogue->AvailableGames()[i]->ServerId(), ids[i]);
     std::shared_ptr<GameInfo> ludo;

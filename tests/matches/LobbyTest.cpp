@@ -28,7 +28,8 @@ protected:
         Matches::CoinMirror::hasEnoughCoins = [this](int amount) {
             if (coins >= amount) return true;
             Engine::Instantiate<InfoPopup>(Engine::Templates::Get("InfoPopup"))
-                .Setup(Engine::L10n::Localization::GetString("Errors", "NOT_ENOUGH_COIN"), std::nullopt, "", nullptr);
+                .Setup(Engine::L10n::Localization::GetString("Errors", "NOT_ENOUGH_COIN"), std::nullopt, "",
+                       nullptr);
             return false;
         };
     }
@@ -48,7 +49,8 @@ protected:
         auto* view = Engine::Scenes::FindFirst<GameSelection::View::GameSelectionView>();
         for (const auto& child : view->gamesHolder->Children())
             if (!child->IsDead())
-                if (auto* b = child->GetComponent<GameSelection::SelectGameBtn>()) ids.push_back(b->GetGameInfo()->ServerId());
+                if (auto* b = child->GetComponent<GameSelection::SelectGameBtn>())
+                    ids.push_back(b->GetGameInfo()->ServerId());
         return ids;
     }
 };
@@ -66,13 +68,15 @@ TEST_F(Lobby, ListsTheServersAvailableKnownGamesInCatalogueOrderWithMergedCostsA
     EXPECT_EQ(Count(HttpMethod::Get, "/api/v1/games/user"), 1);
     EXPECT_EQ(Controller().GetGameIdByName("DOT_LINE").value_or(""), "g4");
     EXPECT_FALSE(Controller().GetGameIdByName("NOPE").has_value());
-    EXPECT_TRUE(engine.LogContains("GameSelectionController:: GetGameIdByName:: game with name NOPE not found!"));
+    EXPECT_TRUE(
+        engine.LogContains("GameSelectionController:: GetGameIdByName:: game with name NOPE not found!"));
 }
 
 TEST_F(Lobby, APreviewEntryIsListedWhateverTheServerSaysButOpensNothing) {
     Game("MORABARABA")->onlyPreview = true;
     OpenMenu();
-    EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"MENCH", "SNEKE_LADDER", "MORABARABA", "DOT_LINE", "TIC_TAC_TOE"}));
+    EXPECT_EQ(ShownButtons(),
+              (std::vector<std::string>{"MENCH", "SNEKE_LADDER", "MORABARABA", "DOT_LINE", "TIC_TAC_TOE"}));
     Controller().OpenDetails(Game("MORABARABA"));
     engine.Step(1);
     EXPECT_EQ(Engine::Scenes::FindFirst<GameDetailsView>(), nullptr);
@@ -96,7 +100,9 @@ TEST_F(Lobby, TheListWaitsForTheSocketAndAFailedListKeepsTheLoadingIndicator) {
     engine.Step(2);
     EXPECT_EQ(ShownButtons().size(), 4u);
 
-    engine.Http().When(HttpMethod::Get, "/api/v1/games/user").Reply(500, R"({"message":"internalError","data":null})");
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/games/user")
+        .Reply(500, R"({"message":"internalError","data":null})");
     Engine::Scenes::LoadAsync("Menu");
     engine.Step(5);
     EXPECT_TRUE(ShownButtons().empty());
@@ -147,13 +153,22 @@ TEST_F(Lobby, StartAndJoinStoreTheChoiceAndASecondOneIsIgnored) {
 
 TEST_F(Lobby, DetailsShowModesCostsPrizesTutorialAndTheLeaderboardOnce) {
     OpenMenu();
-    engine.Http().When(HttpMethod::Get, "/api/v1/settings/user")
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/settings/user")
         .Reply(200, R"({"message":"OK","data":{"xpLevels":[0,100,300]}})");
-    engine.Http().When(HttpMethod::Get, "/api/v1/game-stats/user")
-        .Reply(200, R"({"message":"OK","data":[{"totalWins":2,"totalLoses":1,"xp":150,"game":{"id":"g1","name":"MENCH"}}]})");
-    engine.Http().When(HttpMethod::Get, "/api/v1/game-stats/leaderboard/g1")
-        .Reply(200, R"({"message":"OK","data":[{"user":{"username":"ace","userProfile":{}},"xp":900},{"user":{"username":"bee","userProfile":{}},"xp":800}]})");
-    engine.Http().When(HttpMethod::Get, "/api/v1/game-stats/rank/g1").Reply(200, R"({"message":"OK","data":{"rank":7,"xp":150}})");
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/game-stats/user")
+        .Reply(
+            200,
+            R"({"message":"OK","data":[{"totalWins":2,"totalLoses":1,"xp":150,"game":{"id":"g1","name":"MENCH"}}]})");
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/game-stats/leaderboard/g1")
+        .Reply(
+            200,
+            R"({"message":"OK","data":[{"user":{"username":"ace","userProfile":{}},"xp":900},{"user":{"username":"bee","userProfile":{}},"xp":800}]})");
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/game-stats/rank/g1")
+        .Reply(200, R"({"message":"OK","data":{"rank":7,"xp":150}})");
     Game::Network::Rest::Services::Authentication::Models::PlayerSchema me;
     me.Id = "me";
     me.Username = "myself";

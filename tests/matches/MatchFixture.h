@@ -81,11 +81,13 @@ protected:
     }
 
     // Chooses a game and mode as the lobby does, then opens the game's scene.
-    void EnterGame(const std::string& serverId, int mode, bool friendly = false, const std::string& join = "") {
+    void EnterGame(const std::string& serverId, int mode, bool friendly = false,
+                   const std::string& join = "") {
         auto info = Game(serverId);
         ASSERT_TRUE(info);
         GameSelection::GameSelectionController::CURRENT_GAME = info;
-        GameSelection::GameSelectionController::CURRENT_CONFIG = info->GameConfigs().at(static_cast<size_t>(mode));
+        GameSelection::GameSelectionController::CURRENT_CONFIG =
+            info->GameConfigs().at(static_cast<size_t>(mode));
         SaveManager::Set<bool>("move_to_games_list", true);
         SaveManager::Set<std::string>("join_match_id", join);
         SaveManager::Set<bool>("is_friendly_match", friendly);
@@ -101,7 +103,10 @@ protected:
     }
 
     static Engine::Json::Value Profile(const std::string& id, const std::string& name, bool vip = false) {
-        return Engine::Json::Value{{"id", id}, {"username", name}, {"isVip", vip}, {"xp", 100},
+        return Engine::Json::Value{{"id", id},
+                                   {"username", name},
+                                   {"isVip", vip},
+                                   {"xp", 100},
                                    {"userProfile", Engine::Json::Value::object()}};
     }
     void EmitStart(const std::string& matchId, const std::vector<Engine::Json::Value>& users) {
@@ -124,7 +129,8 @@ protected:
             if (r.method == method && r.path == path) ++n;
         return n;
     }
-    std::vector<Engine::Testing::RecordedRequest> Sent(Engine::Net::HttpMethod method, const std::string& path) {
+    std::vector<Engine::Testing::RecordedRequest> Sent(Engine::Net::HttpMethod method,
+                                                       const std::string& path) {
         std::vector<Engine::Testing::RecordedRequest> out;
         for (const auto& r : engine.Http().Requests())
             if (r.method == method && r.path == path) out.push_back(r);

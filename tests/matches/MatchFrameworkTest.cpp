@@ -22,13 +22,16 @@ protected:
         auto& http = engine.Http();
         http.When(HttpMethod::Post, "/api/v1/" + word + "/match-make").Reply(200, OK);
         http.When(HttpMethod::Delete, "/api/v1/" + word + "/match-make").Reply(200, OK);
-        http.When(HttpMethod::Post, "/api/v1/" + word + "/match-make/with-bot").Reply(200, R"({"message":"OK","data":{}})");
+        http.When(HttpMethod::Post, "/api/v1/" + word + "/match-make/with-bot")
+            .Reply(200, R"({"message":"OK","data":{}})");
         http.When(HttpMethod::Post, "/api/v1/" + word + "/match-make/friendly")
             .Reply(200, R"({"message":"OK","data":{"matchId":"f1"}})");
         http.When(HttpMethod::Post, "/api/v1/matches/m1/leave").Reply(200, OK);
         http.When(HttpMethod::Post, "/api/v1/" + word + "/handle-end/m1").Reply(200, OK);
     }
-    Games::Shared::OnlineGameManager& Online() { return dynamic_cast<Games::Shared::OnlineGameManager&>(Manager()); }
+    Games::Shared::OnlineGameManager& Online() {
+        return dynamic_cast<Games::Shared::OnlineGameManager&>(Manager());
+    }
     std::vector<std::string> Ids(const std::vector<GameManagerBase::UserInMatch>& users) {
         std::vector<std::string> ids;
         for (const auto& u : users)
@@ -247,7 +250,8 @@ TEST_F(Framework, AnOpponentWhoLeavesEndsTheMatchHereWithoutAReport) {
 TEST_F(Framework, AForcedEndReportsTheRemainingPlayersAndTheResultsShowCoinsAndExperience) {
     ScriptServer();
     EnterGame("MENCH", 1);
-    EmitStart("m1", {Profile("p1", "First"), Profile("me", "Me", true), Profile("p3", "Third"), Profile("p4", "Fourth")});
+    EmitStart("m1", {Profile("p1", "First"), Profile("me", "Me", true), Profile("p3", "Third"),
+                     Profile("p4", "Fourth")});
     auto& m = Manager();
     m.SetUserScore("p1", 5);
     m.SetUserScore("me", 7);

@@ -15,8 +15,12 @@ namespace {
 
 class Services : public MatchFixture {
 protected:
-    MatchmakeService& Matchmake() { return Game::Network::NetworkClient::Instance().ServiceHandler()->MatchmakeService(); }
-    MatchesService& Matches() { return Game::Network::NetworkClient::Instance().ServiceHandler()->MatchesService(); }
+    MatchmakeService& Matchmake() {
+        return Game::Network::NetworkClient::Instance().ServiceHandler()->MatchmakeService();
+    }
+    MatchesService& Matches() {
+        return Game::Network::NetworkClient::Instance().ServiceHandler()->MatchesService();
+    }
     Game::Network::Rest::Services::Games::GamesService& Games() {
         return Game::Network::NetworkClient::Instance().ServiceHandler()->GamesService();
     }
@@ -45,19 +49,49 @@ struct RepositoryCase {
 
 TEST_F(Services, EachGameGoesToItsOwnPathsWithThePlayersItsRuleGives) {
     const std::vector<RepositoryCase> cases = {
-        {"MENCH", {"2PLAYER_CASUAL"}, "/api/v1/ludo/match-make", "/api/v1/ludo/match-make/friendly/join", 2,
-         "LudoMatchMakeRepository", "Ludo"},
-        {"MENCH", {"4PLAYER_CASUAL", "2PLAYER_CASUAL"}, "/api/v1/ludo/match-make",
-         "/api/v1/ludo/match-make/friendly/join", 2, "LudoMatchMakeRepository", "Ludo"},
-        {"SNEKE_LADDER", {"4PLAYER_CASUAL"}, "/api/v1/snake-ladder/match-make",
-         "/api/v1/snake-ladder/match-make/friendly/join", 4, "SnakeLadderMatchMakeRepository", "SnakesAndLadders"},
-        {"FAMILY_NAME", {}, "/api/v1/esm-famil/match-make", "/api/v1/esm-famil/match-make/friendly/join", 0,
-         "EsmfamilMatchMakeRepository", "Esmfamil"},
-        {"MORABARABA", {"4PLAYER_CASUAL"}, "/api/v1/morabaraba/match-make",
-         "/api/v1/morabaraba/match-make/friendly/join", 2, "MorabarabaMatchMakeRepository", "Morabaraba"},
+        {"MENCH",
+         {"2PLAYER_CASUAL"},
+         "/api/v1/ludo/match-make",
+         "/api/v1/ludo/match-make/friendly/join",
+         2,
+         "LudoMatchMakeRepository",
+         "Ludo"},
+        {"MENCH",
+         {"4PLAYER_CASUAL", "2PLAYER_CASUAL"},
+         "/api/v1/ludo/match-make",
+         "/api/v1/ludo/match-make/friendly/join",
+         2,
+         "LudoMatchMakeRepository",
+         "Ludo"},
+        {"SNEKE_LADDER",
+         {"4PLAYER_CASUAL"},
+         "/api/v1/snake-ladder/match-make",
+         "/api/v1/snake-ladder/match-make/friendly/join",
+         4,
+         "SnakeLadderMatchMakeRepository",
+         "SnakesAndLadders"},
+        {"FAMILY_NAME",
+         {},
+         "/api/v1/esm-famil/match-make",
+         "/api/v1/esm-famil/match-make/friendly/join",
+         0,
+         "EsmfamilMatchMakeRepository",
+         "Esmfamil"},
+        {"MORABARABA",
+         {"4PLAYER_CASUAL"},
+         "/api/v1/morabaraba/match-make",
+         "/api/v1/morabaraba/match-make/friendly/join",
+         2,
+         "MorabarabaMatchMakeRepository",
+         "Morabaraba"},
         // Dots and Boxes joins through the Morabaraba join path.
-        {"DOT_LINE", {}, "/api/v1/dot-and-box/match-make", "/api/v1/morabaraba/match-make/friendly/join", 2,
-         "DotsAndBoxesMatchMakeRepository", "DotsAndBoxes"},
+        {"DOT_LINE",
+         {},
+         "/api/v1/dot-and-box/match-make",
+         "/api/v1/morabaraba/match-make/friendly/join",
+         2,
+         "DotsAndBoxesMatchMakeRepository",
+         "DotsAndBoxes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.serverId + " " + std::to_string(c.players));
@@ -65,12 +99,17 @@ TEST_F(Services, EachGameGoesToItsOwnPathsWithThePlayersItsRuleGives) {
         engine.Http().When(HttpMethod::Post, c.path);
         engine.Http().When(HttpMethod::Delete, c.path);
         engine.Http().When(HttpMethod::Post, c.joinPath);
-        engine.Http().When(HttpMethod::Post, c.path + "/with-bot").Reply(200, R"({"message":"OK","data":{}})");
-        engine.Http().When(HttpMethod::Post, c.path + "/friendly").Reply(200, R"({"message":"OK","data":{"matchId":"m7"}})");
+        engine.Http()
+            .When(HttpMethod::Post, c.path + "/with-bot")
+            .Reply(200, R"({"message":"OK","data":{}})");
+        engine.Http()
+            .When(HttpMethod::Post, c.path + "/friendly")
+            .Reply(200, R"({"message":"OK","data":{"matchId":"m7"}})");
         ChooseMode(c.tags);
         const auto before = engine.Http().Requests().size();
         EXPECT_TRUE(Await(Matchmake().StartMatchMake(c.serverId)).Success);
-        EXPECT_TRUE(engine.LogContains("MatchmakeService:: StartMatchMake:: Matchmake for '" + c.name + "' request sent."));
+        EXPECT_TRUE(engine.LogContains("MatchmakeService:: StartMatchMake:: Matchmake for '" + c.name +
+                                       "' request sent."));
         auto cancel = Await(Matchmake().CancelMatchMake());
         ASSERT_TRUE(cancel.has_value());
         auto friendly = Await(Matchmake().StartFriendlyMatchMake(c.serverId));
@@ -93,8 +132,10 @@ TEST_F(Services, EachGameGoesToItsOwnPathsWithThePlayersItsRuleGives) {
         EXPECT_EQ(all[before + 4].path, c.path + "/with-bot");
         EXPECT_FALSE(all[before + 4].body.has_value());
         EXPECT_EQ(all[before].Header("Authorization").value_or(""), "Bearer token-me");
-        EXPECT_TRUE(engine.LogContains(c.className + ":: CancelMatchMake:: Cancel matchmake request sent. Data: " + body));
-        EXPECT_TRUE(engine.LogContains(c.className + ":: StartMatchMakeWithBot:: Start matchmake with bot request sent."));
+        EXPECT_TRUE(engine.LogContains(c.className +
+                                       ":: CancelMatchMake:: Cancel matchmake request sent. Data: " + body));
+        EXPECT_TRUE(engine.LogContains(c.className +
+                                       ":: StartMatchMakeWithBot:: Start matchmake with bot request sent."));
     }
 }
 
@@ -143,11 +184,13 @@ TEST_F(Services, LeaveAndChatGoToTheMatchPaths) {
     auto chat = Sent(HttpMethod::Post, "/api/v1/matches/m1/chat/messages");
     ASSERT_EQ(chat.size(), 1u);
     EXPECT_EQ(BodyOf(chat[0])["content"], "say \"hi\"\nthere");
-    EXPECT_TRUE(engine.LogContains("MatchesRepository:: SendMessage:: Chat message sent!. Body: " + *chat[0].body));
+    EXPECT_TRUE(
+        engine.LogContains("MatchesRepository:: SendMessage:: Chat message sent!. Body: " + *chat[0].body));
 }
 
 TEST_F(Services, GamesListIsKeptOnSuccessAndAFailureLeavesIt) {
-    engine.Http().When(HttpMethod::Get, "/api/v1/games/user")
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/games/user")
         .Reply(200, R"({"message":"OK","data":[{"id":"g1","name":"MENCH","isAvailable":true,"cost":50,
             "rewards":[{"id":"r1","playersCount":2,"winnerCoinReward":100},{"id":"r2","playersCount":2,"winnerCoinReward":7}]}]})")
         .Times(1);
@@ -158,7 +201,9 @@ TEST_F(Services, GamesListIsKeptOnSuccessAndAFailureLeavesIt) {
     ASSERT_NE(game.GetRewardByPlayerCount(2), nullptr);
     EXPECT_EQ(game.GetRewardByPlayerCount(2)->WinnerCoinReward, 100);
     EXPECT_EQ(game.GetRewardByPlayerCount(4), nullptr);
-    engine.Http().When(HttpMethod::Get, "/api/v1/games/user").Reply(500, R"({"message":"internalError","data":null})");
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/games/user")
+        .Reply(500, R"({"message":"internalError","data":null})");
     auto failed = Await(Games().GetGames());
     EXPECT_FALSE(failed.Success);
     EXPECT_EQ(failed.ErrorCode.value_or(""), "internalError");
@@ -166,17 +211,27 @@ TEST_F(Services, GamesListIsKeptOnSuccessAndAFailureLeavesIt) {
 }
 
 TEST_F(Services, StatisticsLeaderboardAndRankPaths) {
-    engine.Http().When(HttpMethod::Get, "/api/v1/game-stats/user").Reply(200, R"({"message":"OK","data":[]})");
-    engine.Http().When(HttpMethod::Get, "/api/v1/game-stats/user/u%2F1").Reply(200, R"({"message":"OK","data":[]})");
-    engine.Http().When(HttpMethod::Get, "/api/v1/game-stats/leaderboard/").Reply(200, R"({"message":"OK","data":[]})");
-    engine.Http().When(HttpMethod::Get, "/api/v1/game-stats/rank/").Reply(200, R"({"message":"OK","data":{"rank":3,"xp":40}})");
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/game-stats/user")
+        .Reply(200, R"({"message":"OK","data":[]})");
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/game-stats/user/u%2F1")
+        .Reply(200, R"({"message":"OK","data":[]})");
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/game-stats/leaderboard/")
+        .Reply(200, R"({"message":"OK","data":[]})");
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/game-stats/rank/")
+        .Reply(200, R"({"message":"OK","data":{"rank":3,"xp":40}})");
     EXPECT_TRUE(Await(Games().GetGameStats()).Success);
     EXPECT_TRUE(Await(Games().GetGameStats("u/1")).Success);
     EXPECT_TRUE(Await(Games().GetLeaderboard("")).Success);
     auto rank = Await(Games().GetPlayerRank(""));
     EXPECT_EQ(rank.Data.Rank, 3);
-    EXPECT_TRUE(engine.LogContains("GamesRepository:: GetGameStats:: Get games stats for user u/1 request sent!"));
-    EXPECT_TRUE(engine.LogContains("GamesRepository:: GetPlayerRank:: Get player rank of game  request sent!"));
+    EXPECT_TRUE(
+        engine.LogContains("GamesRepository:: GetGameStats:: Get games stats for user u/1 request sent!"));
+    EXPECT_TRUE(
+        engine.LogContains("GamesRepository:: GetPlayerRank:: Get player rank of game  request sent!"));
 }
 
 TEST_F(Services, HandleEndPostsTheRowsUnderResults) {
@@ -188,18 +243,21 @@ TEST_F(Services, HandleEndPostsTheRowsUnderResults) {
     Await(Games().LudoGame().HandleEnd("m9", {row}));
     auto sent = Sent(HttpMethod::Post, "/api/v1/ludo/handle-end/m9");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(*sent[0].body, R"({"results":[{"id":"Bot 7","score":3,"result":"WIN","isBot":true,"isVip":false}]})");
+    EXPECT_EQ(*sent[0].body,
+              R"({"results":[{"id":"Bot 7","score":3,"result":"WIN","isBot":true,"isVip":false}]})");
     EXPECT_TRUE(engine.LogContains("LudoGame:: HandleEnd:: End game request sent. Body: " + *sent[0].body));
-    const std::vector<std::pair<std::string, std::string>> paths = {
-        {"snake-ladder", "SnakeLadderGame"}, {"morabaraba", "MorabarabaGame"}, {"dot-and-box", "DotsAndBoxesGame"},
-        {"esm-famil", "EsmfamilGame"}};
+    const std::vector<std::pair<std::string, std::string>> paths = {{"snake-ladder", "SnakeLadderGame"},
+                                                                    {"morabaraba", "MorabarabaGame"},
+                                                                    {"dot-and-box", "DotsAndBoxesGame"},
+                                                                    {"esm-famil", "EsmfamilGame"}};
     Await(Games().SnakeLadderGame().HandleEnd("m9", {}));
     Await(Games().MorahbarabaGame().HandleEnd("m9", {}));
     Await(Games().DotsAndBoxesGame().HandleEnd("m9", {}));
     Await(Games().EsmfamilGame().HandleEnd("m9", {}));
     for (const auto& [word, name] : paths) {
         EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/" + word + "/handle-end/m9"), 1) << word;
-        EXPECT_TRUE(engine.LogContains(name + ":: HandleEnd:: End game request sent. Body: {\"results\":[]}")) << name;
+        EXPECT_TRUE(engine.LogContains(name + ":: HandleEnd:: End game request sent. Body: {\"results\":[]}"))
+            << name;
     }
 }
 

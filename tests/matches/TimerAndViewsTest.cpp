@@ -143,7 +143,8 @@ TEST_F(Views, ResultsPanelsFillFromThePacket) {
             GameManagerBase::MatchEndPacket::PlayerResult row;
             row.UserId = r.id;
             row.Score = r.score;
-            row.ResultType = Engine::Json::FromJson<Game::Network::Rest::Services::Games::ResultType>(r.result);
+            row.ResultType =
+                Engine::Json::FromJson<Game::Network::Rest::Services::Games::ResultType>(r.result);
             row.XP = r.xp;
             row.Coins = r.coins;
             p.Players.push_back(row);
@@ -173,7 +174,9 @@ TEST_F(Views, ResultsPanelsFillFromThePacket) {
     EXPECT_EQ(view.opponent2ScoreTitleText->Color(), pink);
 
     // a client left alone: three empty opponent titles with score 0
-    view.Setup(packet({{"me", 4, "WIN", 0, 0}, {"notAvailable", 0, "LOSE", 0, 0}, {"notAvailable", 0, "LOSE", 0, 0},
+    view.Setup(packet({{"me", 4, "WIN", 0, 0},
+                       {"notAvailable", 0, "LOSE", 0, 0},
+                       {"notAvailable", 0, "LOSE", 0, 0},
                        {"notAvailable", 0, "LOSE", 0, 0}}),
                manager);
     EXPECT_EQ(ui.TextOf("fourPlayerResultsView/resultText"), "You won!");
@@ -192,7 +195,8 @@ TEST_F(Views, ALoseShowsTheLossAndNoCoinsAreAddedWithoutTheLocalRow) {
     engine.Http().When(HttpMethod::Post, "/api/v1/dot-and-box/match-make");
     EnterGame("DOT_LINE", 0);
     EmitStart("m1", {Profile("me", "Me"), Profile("a", "Ann")});
-    Emit("match-ended", {{"players", {{{"id", "a"}, {"score", 3}, {"result", "WIN"}, {"xp", 20}, {"coins", 60}}}}});
+    Emit("match-ended",
+         {{"players", {{{"id", "a"}, {"score", 3}, {"result", "WIN"}, {"xp", 20}, {"coins", 60}}}}});
     EXPECT_TRUE(Manager().IsMatchOver());
     EXPECT_TRUE(increased.empty());
     Emit("match-ended", {{"players",

@@ -18,9 +18,9 @@ GameRestClient::HandleEnd(const std::string& matchId, const std::vector<PlayerRe
     Log("HandleEnd", "End game request sent. Body: " + text);
     auto handler = Handler();
     if (!handler) return Engine::Tasks::FromResult(Rest::Models::RequestResult<bool>{});
-    return handler->SendRequestAsync<bool>(
-        "/api/v1/" + _pathWord + "/handle-end/" + Engine::Text::Url::EncodePathSegment(matchId), HttpMethod::Post,
-        text);
+    return handler->SendRequestAsync<bool>("/api/v1/" + _pathWord + "/handle-end/" +
+                                               Engine::Text::Url::EncodePathSegment(matchId),
+                                           HttpMethod::Post, text);
 }
 
 } // namespace Game::Network::Rest::Services::Games

@@ -18,7 +18,9 @@ void OnlineGameManager::AwakeMethod() {
     if (_rules.alwaysTwoPlayers || !config)
         _playerCount = 2;
     else
-        _playerCount = config->HasDefinition("2PLAYER_CASUAL") ? 2 : config->HasDefinition("4PLAYER_CASUAL") ? 4 : 2;
+        _playerCount = config->HasDefinition("2PLAYER_CASUAL")   ? 2
+                       : config->HasDefinition("4PLAYER_CASUAL") ? 4
+                                                                 : 2;
     if (_rules.hasTimer)
         _timer = std::make_unique<MatchTimer>(
             *this, timePerTurn,
@@ -77,9 +79,10 @@ void OnlineGameManager::FillPanels() {
         auto* panel = playerInfoViews[i].Get();
         if (!panel) continue;
         if (i < seats.size())
-            panel->Setup(seats[i]->Info, i == 0 && _localPlayer ? GetLocalPlayerColor()
-                                                                : GetOpponentPlayerColor(static_cast<int>(
-                                                                      _localPlayer ? i - 1 : i)));
+            panel->Setup(seats[i]->Info,
+                         i == 0 && _localPlayer
+                             ? GetLocalPlayerColor()
+                             : GetOpponentPlayerColor(static_cast<int>(_localPlayer ? i - 1 : i)));
         else
             panel->SetAsWaiting();
     }
@@ -107,8 +110,12 @@ void OnlineGameManager::OnMatchEnd(const MatchEndPacket& packet) {
     GameManagerBase::OnMatchEnd(packet);
     bool four = false;
     switch (_rules.resultsPanel) {
-    case ResultsPanel::TwoPlayer: four = false; break;
-    case ResultsPanel::ByMode: four = _playerCount != 2; break;
+    case ResultsPanel::TwoPlayer:
+        four = false;
+        break;
+    case ResultsPanel::ByMode:
+        four = _playerCount != 2;
+        break;
     case ResultsPanel::ByRows: {
         const size_t rows = packet.Players.size();
         four = rows == 2 ? false : (rows == 3 || rows == 4) ? true : _playerCount != 2;
