@@ -261,15 +261,21 @@ void GameManagerBase::OnMatchStartAsync(const MatchStartPacket& packet) {
         auto bots = MakeBotProfiles(GameSelectionController::CURRENT_CONFIG->PlayerCount() - 1);
         candidates.insert(candidates.end(), bots.begin(), bots.end());
     }
-    auto has = [](const std::vector<UserInMatch>& list, const std::string& id) {
-        return std::any_of(list.begin(), list.end(), [&](const UserInMatch& u) { return u.Id == id; });
+    auto find = [](const std::vector<UserRef>& list, const std::string& id) -> UserRef {
+        for (const auto& u : list)
+            if (u->Id == id) return u;
+        return nullptr;
     };
     for (const auto& profile : candidates) {
-        auto user = CreateUserInMatch(profile);
-        if (!has(_users, user.Id)) _users.push_back(user);
+        // a user listed twice is one player: the later listing reuses the entry
+        UserRef user = find(_users, profile.Id);
+        if (!user) {
+            user = CreateUserInMatch(profile);
+            _users.push_back(user);
+        }
         if (profile.IsMe())
             _localPlayer = user;
-        else if (!has(_opponentPlayers, user.Id))
+        else if (!find(_opponentPlayers, user->Id))
             _opponentPlayers.push_back(user);
     }
 }
@@ -282,7 +288,7 @@ void GameManagerBase::OnTurnChanged(const UserTurnPacket& packet) {
 
 void GameManagerBase::OnLeaveUser(const UserLeavePacket& packet) {
     const auto& id = packet.UserId;
-    auto matches = [&](const UserInMatch& u) { return u.Id == id; };
+    auto matches = [&](const UserRef& u) { return u->Id == id; };
     if (std::none_of(_users.begin(), _users.end(), matches)) return;
     _users.erase(std::remove_if(_users.begin(), _users.end(), matches), _users.end());
     _opponentPlayers.erase(std::remove_if(_opponentPlayers.begin(), _opponentPlayers.end(), matches),
@@ -378,14 +384,16 @@ std::vector<GameManagerBase::PlayerResult> GameManagerBase::GetPlayersResult() c
     // A lone remaining player wins: there is nobody to tie with.
     const bool tied = _users.size() > 1 && IsGameTied();
     std::vector<PlayerResult> rows;
-    for (const auto& user : _users) {
+    for (const auto& entry : _users) {
+        const UserInMatch& user = *entry;
         PlayerResult row;
         row.UserId = user.Id;
         row.Score = user.Score;
         if (tied)
             row.Result = ResultType::Draw;
         else
-            row.Result = !ranked.empty() && user.Id == ranked.front().Id ? ResultType::Win : ResultType::Lose;
+            row.Result =
+                !ranked.empty() && user.Id == ranked.front()->Id ? ResultType::Win : ResultType::Lose;
         std::string lower = user.Info.Id;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -435,8 +443,8 @@ void GameManagerBase::OnMatchEnd(const MatchEndPacket& packet) {
 
 // ---- players and scores ----
 
-GameManagerBase::UserInMatch GameManagerBase::CreateUserInMatch(const UserProfilePacket& profile) const {
-    return UserInMatch{profile.Id, 0, profile};
+GameManagerBase::UserRef GameManagerBase::CreateUserInMatch(const UserProfilePacket& profile) const {
+    return std::make_shared<UserInMatch>(UserInMatch{profile.Id, 0, profile});
 }
 
 void GameManagerBase::ClearUsers() {
@@ -451,7 +459,7 @@ GameManagerBase::UserInMatch& GameManagerBase::GetMyPlayer() {
     return *_localPlayer;
 }
 
-std::vector<GameManagerBase::UserInMatch>& GameManagerBase::GetOpponentPlayers() {
+std::vector<GameManagerBase::UserRef>& GameManagerBase::GetOpponentPlayers() {
     if (_opponentPlayers.empty())
         throw std::runtime_error(
             "GameManagerBase:: GetOpponentPlayers:: no opponent is joined the game yet!");
@@ -460,40 +468,37 @@ std::vector<GameManagerBase::UserInMatch>& GameManagerBase::GetOpponentPlayers()
 
 std::optional<std::string> GameManagerBase::GetUsernameById(const std::string& userId) const {
     for (const auto& u : _users)
-        if (u.Id == userId) return u.Info.Username;
+        if (u->Id == userId) return u->Info.Username;
     return std::nullopt;
 }
 
 void GameManagerBase::SetUserScore(const std::string& userId, int value) {
     for (auto& u : _users)
-        if (u.Id == userId) {
-            u.Score = value;
-            if (_localPlayer && _localPlayer->Id == userId) _localPlayer->Score = value;
-            for (auto& o : _opponentPlayers)
-                if (o.Id == userId) o.Score = value;
+        if (u->Id == userId) {
+            u->Score = value;
             return;
         }
 }
 
 void GameManagerBase::IncreaseUserScore(const std::string& userId, int amount) {
-    for (const auto& u : _users)
-        if (u.Id == userId) {
-            SetUserScore(userId, u.Score + amount);
+    for (auto& u : _users)
+        if (u->Id == userId) {
+            u->Score += amount;
             return;
         }
 }
 
-std::vector<GameManagerBase::UserInMatch> GameManagerBase::GetUsersByScore() const {
+std::vector<GameManagerBase::UserRef> GameManagerBase::GetUsersByScore() const {
     auto sorted = _users;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const UserInMatch& a, const UserInMatch& b) { return a.Score > b.Score; });
+                     [](const UserRef& a, const UserRef& b) { return a->Score > b->Score; });
     return sorted;
 }
 
 bool GameManagerBase::IsGameTied() const {
     if (_users.empty()) return false;
     return std::all_of(_users.begin(), _users.end(),
-                       [&](const UserInMatch& u) { return u.Score == _users.front().Score; });
+                       [&](const UserRef& u) { return u->Score == _users.front()->Score; });
 }
 
 GameManagerBase::ResultType GameManagerBase::GetResultType(int myScore, int opponentScore) const {
@@ -509,7 +514,7 @@ Engine::Color GameManagerBase::GetOpponentPlayerColor(int index) const {
 
 Engine::Color GameManagerBase::GetCurrentTurnOpponentColor() const {
     for (size_t i = 0; i < _opponentPlayers.size(); ++i)
-        if (_opponentPlayers[i].Id == _userTurnId) return GetOpponentPlayerColor(static_cast<int>(i));
+        if (_opponentPlayers[i]->Id == _userTurnId) return GetOpponentPlayerColor(static_cast<int>(i));
     return localPlayerColor;
 }
 

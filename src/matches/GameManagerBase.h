@@ -45,13 +45,15 @@ public:
     using ResultType = Game::Network::Rest::Services::Games::ResultType;
     using PlayerResult = Game::Network::Rest::Services::Games::PlayerResult;
 
-    // One player of the match.
+    // One player of the match. The lists of players share the entries, so a score written through any of
+    // them is the player's score.
     struct UserInMatch {
         std::string Id;
         int32_t Score = 0;
         UserProfilePacket Info;
         bool IsMe() const;
     };
+    using UserRef = std::shared_ptr<UserInMatch>;
 
     // Editor fields.
     Engine::Color localPlayerColor = Engine::Color::White();
@@ -84,9 +86,9 @@ public:
     void LeaveGame();
 
     // Read-only views for screens and tests.
-    const std::vector<UserInMatch>& Users() const { return _users; }
-    const std::vector<UserInMatch>& OpponentPlayers() const { return _opponentPlayers; }
-    const std::optional<UserInMatch>& LocalPlayer() const { return _localPlayer; }
+    const std::vector<UserRef>& Users() const { return _users; }
+    const std::vector<UserRef>& OpponentPlayers() const { return _opponentPlayers; }
+    const UserRef& LocalPlayer() const { return _localPlayer; }
     bool StartedWithBot() const { return _startedWithBot; }
     bool IsFriendlyMatch() const { return _isFriendlyMatch; }
     bool IsMyTurn() const { return _isMyTurn; }
@@ -106,8 +108,8 @@ protected:
     virtual void EndTurnTime();
 
     UserInMatch& GetMyPlayer();
-    std::vector<UserInMatch>& GetOpponentPlayers();
-    std::vector<UserInMatch> GetUsersByScore() const;
+    std::vector<UserRef>& GetOpponentPlayers();
+    std::vector<UserRef> GetUsersByScore() const;
     bool IsGameTied() const;
     std::vector<PlayerResult> GetPlayersResult() const;
     MatchEndPacket GetOnlyMeMatchEnd(int usersCount) const;
@@ -129,9 +131,9 @@ protected:
     bool _pending = false;
     std::string _localPlayerId;
     MatchStartPacket _matchInfo;
-    std::vector<UserInMatch> _users;
-    std::optional<UserInMatch> _localPlayer;
-    std::vector<UserInMatch> _opponentPlayers;
+    std::vector<UserRef> _users;
+    UserRef _localPlayer;
+    std::vector<UserRef> _opponentPlayers;
     bool _startedWithBot = false;
     bool _isFriendlyMatch = false;
     std::vector<std::string> botsIds;
@@ -139,7 +141,7 @@ protected:
 private:
     Engine::Task<> MatchMakeAsync();
     Engine::Task<> StartWithBotAsync();
-    UserInMatch CreateUserInMatch(const UserProfilePacket& profile) const;
+    UserRef CreateUserInMatch(const UserProfilePacket& profile) const;
     void ClearUsers();
     void InitBotNames();
     std::vector<UserProfilePacket> MakeBotProfiles(int count);

@@ -126,8 +126,8 @@ TEST(Matchmaking, TwoPlayersOfOneModeGetTheSameMatchAndALeaverEndsItForTheOther)
     const std::string matchId = manager->MatchId();
     EXPECT_EQ(b.starts.front().value("id", ""), matchId);
     ASSERT_EQ(manager->OpponentPlayers().size(), 1u);
-    EXPECT_EQ(manager->OpponentPlayers().front().Id, b.id);
-    EXPECT_EQ(manager->OpponentPlayers().front().Info.Username, "matchplayerB");
+    EXPECT_EQ(manager->OpponentPlayers().front()->Id, b.id);
+    EXPECT_EQ(manager->OpponentPlayers().front()->Info.Username, "matchplayerB");
     bool bSeesA = false;
     for (const auto& u : b.starts.front()["users"])
         if (u.value("id", "") == a.id) bSeesA = true;
@@ -167,6 +167,6 @@ TEST(Matchmaking, ALonePlayerGetsABotMatchFromTheServer) {
     EXPECT_EQ(CountRequests("DELETE", "/api/v1/ludo/match-make", a.id), 1);
     EXPECT_EQ(CountRequests("POST", "/api/v1/ludo/match-make/with-bot", a.id), 1);
     ASSERT_EQ(manager->Users().size(), 2u);
-    EXPECT_EQ(manager->Users()[0].Id, a.id);
-    EXPECT_EQ(manager->Users()[1].Id.rfind("Bot ", 0), 0u);
+    EXPECT_EQ(manager->Users()[0]->Id, a.id);
+    EXPECT_EQ(manager->Users()[1]->Id.rfind("Bot ", 0), 0u);
 }

@@ -32,10 +32,10 @@ protected:
     Games::Shared::OnlineGameManager& Online() {
         return dynamic_cast<Games::Shared::OnlineGameManager&>(Manager());
     }
-    std::vector<std::string> Ids(const std::vector<GameManagerBase::UserInMatch>& users) {
+    std::vector<std::string> Ids(const std::vector<GameManagerBase::UserRef>& users) {
         std::vector<std::string> ids;
         for (const auto& u : users)
-            ids.push_back(u.Id);
+            ids.push_back(u->Id);
         return ids;
     }
     Engine::Json::Value LastReport(const std::string& word = "ludo") {
@@ -107,12 +107,12 @@ TEST_F(Framework, ALoneClientGetsABotMatchAfterSevenToTenSeconds) {
     EXPECT_EQ(Ids(m.OpponentPlayers()), m.BotsIds());
     const std::string names = Catalogue().BotNamesJson();
     for (const auto& bot : m.OpponentPlayers()) {
-        EXPECT_NE(names.find("\"" + bot.Info.Username + "\""), std::string::npos) << bot.Info.Username;
-        EXPECT_GE(bot.Info.XP, 0);
-        EXPECT_LE(bot.Info.XP, 2999);
-        EXPECT_FALSE(bot.Info.IsVIP);
-        EXPECT_TRUE(bot.Info.Details.Avatar.ClientKey == "a1" || bot.Info.Details.Avatar.ClientKey == "a2");
-        EXPECT_EQ(bot.Info.Details.AvatarCover.ClientKey, "c1");
+        EXPECT_NE(names.find("\"" + bot->Info.Username + "\""), std::string::npos) << bot->Info.Username;
+        EXPECT_GE(bot->Info.XP, 0);
+        EXPECT_LE(bot->Info.XP, 2999);
+        EXPECT_FALSE(bot->Info.IsVIP);
+        EXPECT_TRUE(bot->Info.Details.Avatar.ClientKey == "a1" || bot->Info.Details.Avatar.ClientKey == "a2");
+        EXPECT_EQ(bot->Info.Details.AvatarCover.ClientKey, "c1");
     }
     // the entry cost is taken in bot matches too
     EXPECT_EQ(decreased.size(), 1u);
@@ -394,7 +394,7 @@ TEST_F(Framework, ALonePlayerLeftWinsAndEqualScoresDraw) {
     Manager().SetUserScore("b", 4);
     Manager().SetUserScore("c", 4);
     Emit("user-left", {{"userId", "me"}});
-    EXPECT_FALSE(Manager().LocalPlayer().has_value());
+    EXPECT_EQ(Manager().LocalPlayer(), nullptr);
     auto rows = LastReport()["results"];
     ASSERT_EQ(rows.size(), 3u);
     for (const auto& r : rows)
@@ -413,6 +413,68 @@ TEST_F(Framework, ColoursOutsideTheTableAreWhiteAndTheLocalTurnHasTheLocalColour
     Emit("change-turn-user", {{"userId", "opp"}});
     EXPECT_EQ(m.GetCurrentTurnOpponentColor(), m.GetOpponentPlayerColor(0));
     EXPECT_FALSE(m.IsMyTurn());
+}
+
+} // namespace
+
+namespace {
+
+struct Access : GameManagerBase {
+    static UserInMatch& My(GameManagerBase& m) { return (m.*(&Access::GetMyPlayer))(); }
+    static std::vector<UserRef>& Opponents(GameManagerBase& m) {
+        return (m.*(&Access::GetOpponentPlayers))();
+    }
+    static bool End(GameManagerBase& m, bool force) { return (m.*(&Access::EndGame))(force); }
+};
+
+TEST_F(Framework, AScoreWrittenThroughAnyListIsThePlayersScore) {
+    ScriptServer();
+    EnterGame("MENCH", 0);
+    EXPECT_THROW(Access::My(Manager()), std::runtime_error);
+    EXPECT_THROW(Access::Opponents(Manager()), std::runtime_error);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival"), Profile("me", "Me")});
+    Access::My(Manager()).Score = 6;
+    Access::Opponents(Manager()).front()->Score = 2;
+    Manager().IncreaseUserScore("opp", 1);
+    Manager().IncreaseUserScore("nobody", 50);
+    ASSERT_TRUE(Access::End(Manager(), true));
+    auto rows = LastReport()["results"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["score"], 6);
+    EXPECT_EQ(rows[0]["result"], "WIN");
+    EXPECT_EQ(rows[1]["score"], 3);
+}
+
+TEST_F(Framework, AFallbackWhoseSceneIsGoneWhileItsCancelIsHeldChangesNothing) {
+    ScriptServer();
+    engine.Http().When(HttpMethod::Delete, "/api/v1/ludo/match-make").Hold();
+    EnterGame("MENCH", 0);
+    ASSERT_TRUE(engine.RunUntil([&] { return engine.Http().HeldCount() == 1; }, 11));
+    Engine::Scenes::LoadAsync("Menu");
+    ASSERT_TRUE(engine.RunUntil([] { return Engine::Scenes::Active().Name() == "Menu"; }, 3));
+    engine.Http().ReleaseHeld(200, OK);
+    engine.Step(5);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/match-make/with-bot"), 0);
+    EXPECT_EQ(engine.UnhandledCount(), 0);
+}
+
+TEST_F(Framework, AFallbackAfterAStartThatFailedSendsNothing) {
+    ScriptServer();
+    auto broken = std::make_shared<GameInfo>(*Game("MENCH"));
+    broken->serverId = "NOT_A_GAME";
+    GameSelection::GameSelectionController::CURRENT_GAME = broken;
+    GameSelection::GameSelectionController::CURRENT_CONFIG = broken->GameConfigs()[0];
+    SaveManager::Set<std::string>("join_match_id", "");
+    SaveManager::Set<bool>("is_friendly_match", false);
+    Engine::Scenes::LoadAsync("Ludo");
+    engine.Advance(12);
+    EXPECT_EQ(Engine::Scenes::Active().Name(), "Ludo");
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/match-make"), 0);
+    EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/ludo/match-make"), 0);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/match-make/with-bot"), 0);
+    // the failed start is reported as an unhandled error of its flow; the scene goes on
+    EXPECT_TRUE(engine.LogContains("entered game is not defined"));
+    EXPECT_FALSE(Manager().StartedWithBot());
 }
 
 } // namespace

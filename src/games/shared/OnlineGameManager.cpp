@@ -71,10 +71,10 @@ void OnlineGameManager::OnMatchStartAsync(const MatchStartPacket& packet) {
 }
 
 void OnlineGameManager::FillPanels() {
-    std::vector<const UserInMatch*> seats;
-    if (_localPlayer) seats.push_back(&*_localPlayer);
+    std::vector<UserRef> seats;
+    if (_localPlayer) seats.push_back(_localPlayer);
     for (const auto& o : _opponentPlayers)
-        seats.push_back(&o);
+        seats.push_back(o);
     for (size_t i = 0; i < playerInfoViews.size(); ++i) {
         auto* panel = playerInfoViews[i].Get();
         if (!panel) continue;
