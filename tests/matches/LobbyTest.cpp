@@ -186,6 +186,13 @@ TEST_F(Lobby, DetailsShowModesCostsPrizesTutorialAndTheLeaderboardOnce) {
     EXPECT_EQ(first->modeDescription->ShownText(), "Two players");
     EXPECT_TRUE(ui.IsShown("GameDetailsView/tutorialTabBtn"));
     EXPECT_EQ(ui.TextOf("GameDetailsView/level/levelText"), "2");
+    // a change of language renames the title; the mode rows keep the language they were made in
+    Engine::L10n::Localization::SetSelectedLocale("fa");
+    engine.Step(1);
+    EXPECT_EQ(ui.TextOf("GameDetailsView/gameTitle"), "منچ");
+    EXPECT_EQ(first->modeDescription->ShownText(), "Two players");
+    Engine::L10n::Localization::SetSelectedLocale("en");
+    engine.Step(1);
 
     ui.Click("GameDetailsView/leaderboardTabBtn");
     engine.Step(3);

@@ -478,3 +478,36 @@ TEST_F(Framework, AFallbackAfterAStartThatFailedSendsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Framework, SnakesAndLaddersPicksItsResultsPanelByTheRows) {
+    ScriptServer("snake-ladder");
+    struct Case {
+        int rows;
+        bool four;
+    };
+    for (const Case c : {Case{2, false}, Case{3, true}, Case{4, true}}) {
+        SCOPED_TRACE(c.rows);
+        EnterGame("SNEKE_LADDER", 0);
+        std::vector<Engine::Json::Value> users = {Profile("me", "Me")};
+        Engine::Json::Value players = Engine::Json::Value::array();
+        players.push_back({{"id", "me"}, {"score", 1}, {"result", "WIN"}, {"xp", 20}, {"coins", 80}});
+        for (int i = 1; i < c.rows; ++i) {
+            users.push_back(Profile("p" + std::to_string(i), "P" + std::to_string(i)));
+            players.push_back(
+                {{"id", "p" + std::to_string(i)}, {"score", 0}, {"result", "LOSE"}, {"xp", 5}, {"coins", 0}});
+        }
+        EmitStart("m1", users);
+        Emit("match-ended", {{"players", players}});
+        UiDriver ui(engine);
+        EXPECT_EQ(ui.IsShown("fourPlayerResultsView"), c.four);
+        EXPECT_EQ(ui.IsShown("twoPlayerResultsView"), !c.four);
+        if (c.rows == 3) {
+            EXPECT_EQ(ui.TextOf("fourPlayerResultsView/opponent2ScoreTitleText"), "P2");
+            EXPECT_EQ(ui.TextOf("fourPlayerResultsView/opponent3ScoreTitleText"), "");
+        }
+    }
+}
+
+} // namespace
