@@ -4,6 +4,9 @@
 #include "foundation/FPSManager.h"
 #include "foundation/Init.h"
 #include "foundation/LoggerManager.h"
+#include "foundation/RemoteAssetUpdater.h"
+#include "foundation/RemoteAssetsManager.h"
+#include "foundation/ThemeManager.h"
 
 namespace Builders {
 
@@ -24,6 +27,17 @@ void BuildInit() {
 
     auto& fps = SceneObject::Create("FPSManager").AddComponent<FPSManager>();
     fps.FPS = 60; // our choice: the phone's usual rate
+
+    SceneObject::Create("RemoteAssetsManager").AddComponent<RemoteAssetsManager>();
+    auto& updater = SceneObject::Create("RemoteAssetUpdater").AddComponent<RemoteAssetUpdater>();
+    updater.clearCacheOnStart = false; // our choice: keep what was downloaded
+
+    // Switched off (ThemeManager::IS_ACTIVE); the references are those of assets/remote/catalog.json.
+    auto& themes = SceneObject::Create("ThemeManager").AddComponent<Game::Theme::ThemeManager>();
+    themes.themes = {Game::Theme::AssetReferenceTheme("Theme_Classic"),
+                     Game::Theme::AssetReferenceTheme("Theme_Dark"),
+                     Game::Theme::AssetReferenceTheme("Theme_Light")};
+    themes.defaultThemeId = "classic";
 
     SceneObject::Create("Init").AddComponent<Init>();
 }
