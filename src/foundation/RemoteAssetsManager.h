@@ -35,8 +35,8 @@ public:
             if (!_impl || _impl->Type() != typeid(T)) return nullptr;
             return std::static_pointer_cast<const T>(_impl->Result());
         }
-        // Runs fn when the load completes (never inside this call); never when the handle is released.
-        void Completed(std::function<void()> fn) const {
+        // Runs fn with the completed load (never inside this call); never when the handle is released.
+        void Completed(std::function<void(const LoadHandle&)> fn) const {
             if (_impl) _impl->Completed(std::move(fn));
         }
         void Release() const {
@@ -51,7 +51,7 @@ public:
             virtual Engine::Remote::AsyncOperationStatus Status() const = 0;
             virtual std::type_index Type() const = 0;
             virtual std::shared_ptr<const void> Result() const = 0;
-            virtual void Completed(std::function<void()> fn) const = 0;
+            virtual void Completed(std::function<void(const LoadHandle&)> fn) const = 0;
             virtual void Release() const = 0;
         };
         template <class T>
@@ -66,8 +66,9 @@ public:
                 if (handle.Status() != Engine::Remote::AsyncOperationStatus::Succeeded) return nullptr;
                 return handle.Result();
             }
-            void Completed(std::function<void()> fn) const override {
-                handle.Completed([fn = std::move(fn)](const auto&) { fn(); });
+            // The callback is handed the handle rather than holding one: no cycle through the state.
+            void Completed(std::function<void(const LoadHandle&)> fn) const override {
+                handle.Completed([fn = std::move(fn)](const auto& done) { fn(LoadHandle(done)); });
             }
             void Release() const override { Engine::Remote::RemoteAssets::Release(handle); }
             Engine::Remote::AsyncOperationHandle<std::shared_ptr<const T>> handle;
@@ -103,17 +104,14 @@ public:
             if (entry->Handler.IsDone())
                 Deliver<T>(entry->Handler, onResult, onFail);
             else
-                entry->Handler.Completed(
-                    [handler = entry->Handler, onResult = std::move(onResult), onFail = std::move(onFail)] {
-                        Deliver<T>(handler, onResult, onFail);
-                    });
+                entry->Handler.Completed([onResult = std::move(onResult), onFail = std::move(onFail)](
+                                             const LoadHandle& done) { Deliver<T>(done, onResult, onFail); });
             return;
         }
         LoadHandle handler(Engine::Remote::RemoteAssets::LoadAssetAsync<T>(asset));
         _loadedAssets.push_back(LoadedAsset{asset, handler, 1});
-        handler.Completed([handler, onResult = std::move(onResult), onFail = std::move(onFail)] {
-            Deliver<T>(handler, onResult, onFail);
-        });
+        handler.Completed([onResult = std::move(onResult), onFail = std::move(onFail)](
+                              const LoadHandle& done) { Deliver<T>(done, onResult, onFail); });
     }
 
     // Gives one hold on the asset back, then releases every entry that nobody holds any more.
