@@ -43,7 +43,9 @@ class SocketIoProtocol {
 public:
     static SocketIoPacket Decode(std::string_view frame);
 
-    static std::string EncodePong(std::string_view pingData = {}) { return "3" + std::string(pingData); }
+    static std::string EncodePong(std::string_view pingData = {}) {
+        return std::string(1, '3').append(pingData);
+    }
     // CONNECT to the root namespace, without an auth payload.
     static std::string EncodeConnect() { return "40"; }
     static std::string EncodeDisconnect() { return "41"; }

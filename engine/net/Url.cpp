@@ -94,18 +94,18 @@ std::optional<Url> Url::Parse(std::string_view text) {
 
     for (char c : target)
         if (!IsTargetChar(static_cast<unsigned char>(c))) return std::nullopt;
-    if (target.empty())
-        url.Target = "/";
-    else if (target.front() == '?')
-        url.Target = "/" + std::string(target);
-    else
-        url.Target = std::string(target);
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on literal + string here.
+    if (target.empty() || target.front() == '?') url.Target.push_back('/');
+    url.Target.append(target);
     return url;
 }
 
 std::string Url::HostHeader() const {
-    std::string out = IsIpv6Literal ? "[" + Host + "]" : Host;
-    if (!HasDefaultPort()) out += ":" + std::to_string(Port);
+    std::string out;
+    if (IsIpv6Literal) out.push_back('[');
+    out.append(Host);
+    if (IsIpv6Literal) out.push_back(']');
+    if (!HasDefaultPort()) out.append(":").append(std::to_string(Port));
     return out;
 }
 

@@ -4,13 +4,16 @@
 #include "engine/testing/TestEngine.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Selection.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
 
 namespace Engine::Testing {
 
 UiDriver::UiDriver(TestEngine& engine) : _engine(engine) {
+    // Nothing from an earlier test may reach this one.
     Ui::UiInput::Reset();
+    Ui::Selection::Reset();
 }
 
 Ref<SceneObject> UiDriver::Find(std::string_view target) const {

@@ -38,6 +38,12 @@ bool IsBidiControl(char32_t cp) {
            (cp >= 0x2066 && cp <= 0x2069);
 }
 
+std::string SpriteLabel(int index) {
+    std::string out = "[sprite ";
+    out.append(std::to_string(index)).append("]");
+    return out;
+}
+
 Lines Split(const ParsedText& text) {
     Lines out;
     out.lines.emplace_back();
@@ -54,7 +60,7 @@ Lines Split(const ParsedText& text) {
             for (size_t i = 0; i < e.text.size();) {
                 const char32_t cp = Detail::NextCodePoint(e.text, i);
                 if (cp == U'\n') {
-                    out.lines.back().breakMarkup = "\n";
+                    out.lines.back().breakMarkup = std::string(1, '\n');
                     out.lines.emplace_back();
                     continue;
                 }
@@ -62,8 +68,8 @@ Lines Split(const ParsedText& text) {
             }
             break;
         case TextElement::Kind::Sprite:
-            out.lines.back().units.push_back(Unit{OBJECT_REPLACEMENT, true, e.source,
-                                                  "[sprite " + std::to_string(e.spriteIndex) + "]", style});
+            out.lines.back().units.push_back(
+                Unit{OBJECT_REPLACEMENT, true, e.source, SpriteLabel(e.spriteIndex), style});
             break;
         case TextElement::Kind::LineBreak:
             out.lines.back().breakMarkup = e.source;

@@ -34,7 +34,8 @@ void ColorUtility::RGBToHSV(Engine::Color rgb, float& h, float& s, float& v) {
 }
 
 Engine::Color ColorUtility::HSVToRGB(float h, float s, float v) {
-    if (s <= 0) return {v, v, v, 1};
+    if (!(s > 0)) return {v, v, v, 1};
+    if (!std::isfinite(h)) h = 0;
     h = h - std::floor(h);
     const float sector = h * 6;
     const int i = std::min(5, static_cast<int>(std::floor(sector)));

@@ -13,7 +13,7 @@ std::string ParsedText::ShownText() const {
             out += e.text;
             break;
         case TextElement::Kind::Sprite:
-            out += "[sprite " + std::to_string(e.spriteIndex) + "]";
+            out.append("[sprite ").append(std::to_string(e.spriteIndex)).append("]");
             break;
         case TextElement::Kind::LineBreak:
             out += "\n";

@@ -88,7 +88,7 @@ std::vector<UiWidget> WidgetsOf(SceneObject& o, bool visual) {
     if (InputField* f = Live<InputField>(o)) {
         UiWidget w = make(WidgetKind::InputField);
         w.text = visual ? Bidi::ToVisualPlain(f->Text()) : f->Text();
-        if (Text* p = f->Placeholder().Get()) w.placeholder = TextOf(p, visual);
+        if (Text* p = f->Placeholder().Get(); p && p->IsEnabled()) w.placeholder = TextOf(p, visual);
         w.interactable = f->IsClickable();
         out.push_back(std::move(w));
     }
@@ -192,7 +192,7 @@ std::string Describe(const UiWidget& w) {
         break;
     case WidgetKind::Toggle:
         out = std::string("[toggle ") + (w.isOn ? "on" : "off");
-        if (!w.text.empty()) out += " " + Quote(w.text);
+        if (!w.text.empty()) out.append(" ").append(Quote(w.text));
         break;
     case WidgetKind::InputField:
         out = "[input " + Quote(w.text);
@@ -288,7 +288,7 @@ std::string UiTree::Dump(bool visualOrder) {
         std::string line(static_cast<size_t>(visible[i].depth) * 2, ' ');
         line += visible[i].object->Name();
         for (const auto& w : widgets[i])
-            line += " " + Describe(w);
+            line.append(" ").append(Describe(w));
         if (!widgets[i].empty()) line += " (" + shortPaths.at(visible[i].object) + ")";
         out += line + "\n";
     }
@@ -311,9 +311,10 @@ UiTree::Resolution UiTree::Resolve(std::string_view target) {
     }
     if (matches.size() == 1) return {Ref<SceneObject>(matches.front()), {}};
     if (matches.empty()) return {{}, "no object matches \"" + std::string(target) + "\""};
-    std::string error = "\"" + std::string(target) + "\" is ambiguous:";
+    std::string error = "\"";
+    error.append(target).append("\" is ambiguous:");
     for (SceneObject* m : matches)
-        error += " " + m->Path();
+        error.append(" ").append(m->Path());
     return {{}, error};
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/ThemeSO.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/Sprites.h"
 #include "engine/core/Task.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/ColorUtility.h"
@@ -91,6 +92,8 @@ ThemeSO ThemeSO::FromJson(const nlohmann::ordered_json& json) {
     theme.id = Text(json, "id");
     theme.themeName = Text(json, "themeName");
     theme.icon = Text(json, "icon");
+    if (!Engine::Resources::Sprites::Has(theme.icon))
+        throw std::runtime_error("\"icon\": no sprite named '" + theme.icon + "'");
     const auto& fonts = Group(json, "fontSetting");
     Engine::Color* fontSlots[] = {&theme.fontSetting.Font1Color, &theme.fontSetting.Font2Color,
                                   &theme.fontSetting.Font3Color, &theme.fontSetting.Font4Color,

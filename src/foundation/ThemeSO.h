@@ -25,7 +25,7 @@ struct UISetting {
 //   {
 //     "id": "classic",                 the identity that is saved
 //     "themeName": "THEME_CLASSIC",    key of the name in the string table "Config"
-//     "icon": "ThemeIconClassic",      sprite name
+//     "icon": "theme_classic",         a sprite of sprites.json
 //     "fontSetting": {"Font1Color": "#FFFFFF", ..., "Font6Color": "#9A9A9A"},
 //     "uiSetting": {"Panel1Color": "#2F6FB5", ..., "Panel6Color": "#00000080"}
 //   }

@@ -90,7 +90,7 @@ struct ThemeTest : ::testing::Test {
         labelTheme->affectOn = {Ref<Ui::Text>(*label)};
         labelTheme->affectAlpha = false;
         auto& button = Builders::Widgets::TextButton(&screen, "ThemeButton", "Theme");
-        icon = &Builders::Widgets::Picture(&button.GameObject(), "Icon", "ThemeIconNone");
+        icon = &Builders::Widgets::Picture(&button.GameObject(), "Icon", "theme_none");
         button.GameObject().AddComponent<ChangeThemeBtn>().themeIcon = Ref<Ui::Image>(*icon);
     }
 
@@ -148,7 +148,7 @@ TEST_F(ThemeTest, WithTheSwitchOffNothingLoadsChangesOrIsSaved) {
     EXPECT_FALSE(LoggedAbout("Theme"));
     EXPECT_EQ(panel->Color(), (Color{0.1f, 0.2f, 0.3f, 0.4f}));
     EXPECT_EQ(label->Color(), (Color{0.5f, 0.5f, 0.5f, 0.25f}));
-    EXPECT_EQ(icon->Sprite(), "ThemeIconNone");
+    EXPECT_EQ(icon->Sprite(), "theme_none");
     EXPECT_EQ(Clicks(), 2); // the button only clicks
     EXPECT_EQ(ReadFile(SaveManager::FilePath()), saveBefore);
     EXPECT_EQ(engine.UnhandledCount(), 0);
@@ -217,7 +217,7 @@ TEST_F(ThemeTest, SelectingAndSteppingChangeTheCurrentThemeTheSaveKeyAndTheWidge
     // the text keeps its own alpha and takes red, green and blue from the theme
     const Color font = light->GetFontColor(ThemeFontEnum::Three);
     EXPECT_EQ(label->Color(), (Color{font.r, font.g, font.b, 0.25f}));
-    EXPECT_EQ(icon->Sprite(), "ThemeIconLight");
+    EXPECT_EQ(icon->Sprite(), "theme_light");
 
     Console::ClearCaptured();
     themes->SelectTheme("nope");
@@ -240,14 +240,14 @@ TEST_F(ThemeTest, TheThemeButtonStepsThenClicksAndShowsTheIcon) {
     Build<SwitchedOnThemeManager>();
     Testing::UiDriver ui(engine);
     ASSERT_TRUE(engine.RunUntil([&] { return themes->IsThemesLoaded(); }, 2));
-    EXPECT_EQ(icon->Sprite(), "ThemeIconClassic");
+    EXPECT_EQ(icon->Sprite(), "theme_classic");
     Audio::AudioMonitor::Clear();
     std::vector<std::string> order;
     themes->OnThemeChanged().Add(
         [&](const std::shared_ptr<const ThemeSO>&) { order.push_back(Clicks() ? "late" : "theme"); });
     ui.Click("ThemeButton");
     EXPECT_EQ(CurrentId(), "dark");
-    EXPECT_EQ(icon->Sprite(), "ThemeIconDark");
+    EXPECT_EQ(icon->Sprite(), "theme_dark");
     EXPECT_EQ(order, std::vector<std::string>{"theme"}); // the change comes before the click sound
     EXPECT_EQ(Clicks(), 1);
 }
@@ -325,7 +325,7 @@ TEST_F(ThemeTest, ColourSlotsMapOneToSixAndAnythingElseIsOpaqueWhite) {
         EXPECT_EQ(classic->GetUIColor(static_cast<ThemeUIEnum>(c.index)), Hex(c.panel));
     }
     EXPECT_EQ(classic->GetId(), "classic");
-    EXPECT_EQ(classic->GetIcon(), "ThemeIconClassic");
+    EXPECT_EQ(classic->GetIcon(), "theme_classic");
 }
 
 TEST_F(ThemeTest, MalformedThemeFilesAreRefusedNamingTheMember) {
@@ -342,6 +342,7 @@ TEST_F(ThemeTest, MalformedThemeFilesAreRefusedNamingTheMember) {
     const Case cases[] = {
         {"no id", [](auto& j) { j.erase("id"); }, "\"id\""},
         {"name not a text", [](auto& j) { j["themeName"] = 3; }, "\"themeName\""},
+        {"unknown icon", [](auto& j) { j["icon"] = "theme_nope"; }, "no sprite named 'theme_nope'"},
         {"no panels", [](auto& j) { j.erase("uiSetting"); }, "\"uiSetting\""},
         {"missing colour", [](auto& j) { j["fontSetting"].erase("Font6Color"); }, "fontSetting.Font6Color"},
         {"bad colour", [](auto& j) { j["uiSetting"]["Panel3Color"] = "#12345"; }, "uiSetting.Panel3Color"},

@@ -128,6 +128,29 @@ INSTANTIATE_TEST_SUITE_P(Methods, HttpRoundTrip,
                                            MethodCase{HttpMethod::Delete, std::nullopt}),
                          [](const auto& info) { return std::to_string(info.index); });
 
+TEST_F(HttpTransportTest, TheTransportsOwnHeadersCannotBeOverridden) {
+    TestHttpServer server(&certs.local);
+    BeastHttpTransport transport(localCa.Path());
+
+    HttpRequest request = Get(server.Url());
+    request.Method = HttpMethod::Post;
+    request.Headers = {{"host", "elsewhere.test"},
+                       {"Content-Length", "999"},
+                       {"X-Kept", "1"},
+                       {"Transfer-Encoding", "chunked"}};
+    request.Body = "abc";
+    HttpResponse response = SendAndWait(transport, request);
+
+    ASSERT_EQ(response.State, HttpState::Finished) << response.ErrorText;
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& seen = requests[0];
+    EXPECT_EQ(Names(seen.headers), (std::vector<std::string>{"Host", "X-Kept", "Content-Length"}));
+    EXPECT_EQ(HeaderValue(seen.headers, "Host"), "127.0.0.1:" + std::to_string(server.Port()));
+    EXPECT_EQ(HeaderValue(seen.headers, "Content-Length"), "3");
+    EXPECT_EQ(seen.body, "abc");
+}
+
 TEST_F(HttpTransportTest, HostNameSetsSniAndIsVerified) {
     TestHttpServer server(&certs.local);
     server.SetResponse(TestHttpServer::Response(200, "OK", "hello"));
