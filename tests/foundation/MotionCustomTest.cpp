@@ -327,7 +327,7 @@ TEST(MotionCustom, PlaysOnStartOnlyWhenAskedAndOnClickOnlyWhenAllowed) {
 }
 
 // An effect that starts no tween, or whose tween was killed, reads playing and not completed for ever (as
-// its flags are specified), but it is not running.
+// the flags say), but it is not running.
 TEST(MotionCustom, EffectsThatStartNoTweenOrAreKilledNeverCompleteAndDoNotRun) {
     TestEngine engine;
     auto& bare = SceneObject::CreateUi("Bare");
