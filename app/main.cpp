@@ -5,6 +5,9 @@
 #include "engine/core/EngineLoop.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Time.h"
+#include "engine/localization/Localization.h"
+#include "engine/platform/Platform.h"
+#include "network/NetworkClient.h"
 #include "scenes/SceneRegistry.h"
 
 #include <cstdio>
@@ -37,6 +40,11 @@ int main(int argc, char** argv) {
                           std::to_string(seed));
     if (!options.dataDir.empty()) Engine::Application::SetDataDir(options.dataDir);
     Engine::Application::SetOpenUrlsForReal(options.openUrls);
+
+    Engine::Platform::UseRealServices(options.caFile);
+    if (!options.server.empty()) Game::Network::NetworkClient::SetServerOverride(options.server);
+    Engine::L10n::Localization::SelectStartupLocale(
+        options.locale.empty() ? std::nullopt : std::optional<std::string>(options.locale));
 
     Builders::RegisterAll();
     Engine::Scenes::LoadAsync("Init");

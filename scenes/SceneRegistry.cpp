@@ -1,10 +1,15 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/InitScene.h"
+#include "scenes/MenuScene.h"
+#include "scenes/PopupTemplates.h"
 
 namespace Builders {
 
 void RegisterAll() {
+    RegisterPopupTemplates();
     RegisterInitScene();
+    RegisterLoginScene();
+    RegisterMenuScene();
 }
 
 } // namespace Builders

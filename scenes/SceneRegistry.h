@@ -3,4 +3,5 @@
 namespace Builders {
 // Registers every scene and template builder with the engine.
 void RegisterAll();
+void RegisterLoginScene();
 } // namespace Builders

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -43,6 +44,7 @@ struct Timer {
     std::shared_ptr<TaskState<void>> state;
     CancellationToken token;
     uint64_t registration = 0;
+    bool canceled = false;
 };
 struct TimerState {
     uint64_t nextSeq = 0;
@@ -90,13 +92,14 @@ Task<> Tasks::Delay(int64_t ms, CancellationToken token) {
     Timer timer{s, token, 0};
     if (token.CanBeCanceled()) {
         timer.registration = token.Register([key] {
+            // due at once, as a cancellation: it ends in the next queue turn, never inside Cancel
             auto& tt = T();
             auto it = tt.timers.find(key);
             if (it == tt.timers.end()) return;
-            auto st = it->second.state;
-            tt.timers.erase(it);
-            MainThread::Post(
-                [st] { st->SetErrorAndFinish(std::make_exception_ptr(OperationCanceledError())); });
+            auto node = tt.timers.extract(it);
+            node.mapped().canceled = true;
+            node.key() = std::make_pair(std::numeric_limits<int64_t>::min(), key.second);
+            tt.timers.insert(std::move(node));
         });
     }
     t.timers.emplace(key, std::move(timer));
@@ -110,7 +113,10 @@ void Tasks::RunDueTimers() {
         auto node = t.timers.extract(t.timers.begin());
         Timer& timer = node.mapped();
         timer.token.Unregister(timer.registration);
-        timer.state->SetValueAndFinish();
+        if (timer.canceled)
+            timer.state->SetErrorAndFinish(std::make_exception_ptr(OperationCanceledError()));
+        else
+            timer.state->SetValueAndFinish();
     }
 }
 

@@ -271,6 +271,29 @@ inline bool TaskBase::IsCanceled() const {
     }
 }
 
+namespace detail {
+// Posts the completion of a task state. A completion dropped unrun (the queue cleared at shutdown) abandons
+// the state, so the frames waiting on it are freed instead of leaking in a cycle.
+template <class T, class F>
+void PostCompletion(std::shared_ptr<TaskState<T>> state, F complete) {
+    struct Pending {
+        std::shared_ptr<TaskState<T>> state;
+        std::optional<F> complete;
+        bool ran = false;
+        ~Pending() {
+            if (!ran && state) state->AbandonNow();
+        }
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->state = std::move(state);
+    pending->complete.emplace(std::move(complete));
+    MainThread::Post([pending] {
+        pending->ran = true;
+        (*pending->complete)(*pending->state);
+    });
+}
+} // namespace detail
+
 // A task completed by hand. SetResult posts: it never resumes anyone inside the call. When the last copy of
 // a source goes away without a result, its awaiters are dropped (their frames freed, nothing more runs).
 template <class T = void>
@@ -283,17 +306,17 @@ public:
         if (_src->set) return;
         _src->set = true;
         if constexpr (std::is_void_v<T>) {
-            MainThread::Post([s = _src->state] { s->SetValueAndFinish(); });
+            detail::PostCompletion(_src->state, [](TaskState<T>& s) { s.SetValueAndFinish(); });
         } else {
-            MainThread::Post([s = _src->state, val = T(std::forward<V>(v)...)]() mutable {
-                s->SetValueAndFinish(std::move(val));
+            detail::PostCompletion(_src->state, [val = T(std::forward<V>(v)...)](TaskState<T>& s) mutable {
+                s.SetValueAndFinish(std::move(val));
             });
         }
     }
     void SetException(std::exception_ptr e) {
         if (_src->set) return;
         _src->set = true;
-        MainThread::Post([s = _src->state, e] { s->SetErrorAndFinish(e); });
+        detail::PostCompletion(_src->state, [e](TaskState<T>& s) { s.SetErrorAndFinish(e); });
     }
     void SetCanceled() { SetException(std::make_exception_ptr(OperationCanceledError())); }
     bool IsSet() const { return _src->set; }
@@ -368,13 +391,16 @@ public:
             try {
                 if constexpr (std::is_void_v<R>) {
                     fn();
-                    MainThread::Post([s] { s->SetValueAndFinish(); });
+                    detail::PostCompletion(s, [](TaskState<R>& st) { st.SetValueAndFinish(); });
                 } else {
                     auto r = fn();
-                    MainThread::Post([s, r = std::move(r)]() mutable { s->SetValueAndFinish(std::move(r)); });
+                    detail::PostCompletion(s, [r = std::move(r)](TaskState<R>& st) mutable {
+                        st.SetValueAndFinish(std::move(r));
+                    });
                 }
             } catch (...) {
-                MainThread::Post([s, e = std::current_exception()] { s->SetErrorAndFinish(e); });
+                detail::PostCompletion(
+                    s, [e = std::current_exception()](TaskState<R>& st) { st.SetErrorAndFinish(e); });
             }
         });
         return Task<R>(s);

@@ -7,8 +7,11 @@
 #include "engine/core/UnhandledErrors.h"
 #include "engine/crypto/MemoryKeyStore.h"
 #include "engine/localization/Localization.h"
+#include "engine/platform/IntentLauncher.h"
 #include "engine/platform/Platform.h"
 #include "engine/remote/RemoteAssets.h"
+#include "engine/ui/Selection.h"
+#include "engine/ui/UiInput.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +36,9 @@ void TestEngine::Restart() {
     L10n::Localization::SetSelectedLocale("en");
     Audio::AudioMonitor::Reset();
     Remote::RemoteAssets::Reset();
+    Ui::UiInput::Reset();
+    Ui::Selection::Reset();
+    Platform::IntentLauncher::Reset();
     Platform::Reset();
     _http = std::make_shared<FakeHttp>();
     _web = std::make_shared<FakeWebRequest>();

@@ -1,0 +1,7 @@
+#include "scenes/MenuScene.h"
+
+namespace Builders {
+
+void BuildMenuAccount(Engine::SceneObject& /*menuRoot*/, Engine::SceneObject& /*profileTab*/) {}
+
+} // namespace Builders

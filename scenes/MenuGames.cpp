@@ -1,0 +1,7 @@
+#include "scenes/MenuScene.h"
+
+namespace Builders {
+
+void BuildMenuGames(Engine::SceneObject& /*gamesTab*/) {}
+
+} // namespace Builders

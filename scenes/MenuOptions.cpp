@@ -1,0 +1,7 @@
+#include "scenes/MenuScene.h"
+
+namespace Builders {
+
+void BuildMenuOptions(Engine::SceneObject& /*menuRoot*/) {}
+
+} // namespace Builders

@@ -1,0 +1,7 @@
+#include "scenes/MenuScene.h"
+
+namespace Builders {
+
+void BuildMenuSocial(Engine::SceneObject& /*socialTab*/) {}
+
+} // namespace Builders

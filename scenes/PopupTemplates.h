@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Builders {
+// "InfoPopup", "ConfirmPopup" and "CheckForUpdateView".
+void RegisterPopupTemplates();
+} // namespace Builders
