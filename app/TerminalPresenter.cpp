@@ -66,6 +66,9 @@ std::optional<std::string> LineReader::NextLine() {
 }
 
 void TerminalPresenter::OnFrame() {
+    std::string fingerprint = Screen::Fingerprint();
+    if (fingerprint == _fingerprint) return;
+    _fingerprint = std::move(fingerprint);
     std::string screen = Screen::Describe(_visualOrder);
     if (_shown && *_shown == screen) return;
     _out << "\n" << screen;

@@ -49,6 +49,7 @@ private:
     std::ostream& _out;
     bool _visualOrder;
     bool _prompt;
+    std::string _fingerprint;          // of the screen at the last frame
     std::optional<std::string> _shown; // the screen printed last
 };
 

@@ -227,4 +227,8 @@ TEST_F(ScriptRunnerTest, TheScreenListsOpenPopupsAndPanels) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Saved"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Your name"), texts.end()); // the empty field's hint
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "Secret"), texts.end());
+
+    // A field with a value shows the value, not the hint.
+    auto result = Run({"type nameField zoe", "expect text zoe", "expect no-text Your name"});
+    EXPECT_EQ(result.exitCode, 0) << result.message;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -111,6 +112,35 @@ TEST_F(TerminalTest, PrintsTheScreenOnlyWhenItChanged) {
     const std::string after = out.str().substr(first.size());
     EXPECT_NE(after.find("[text \"Ready\"] (status)"), std::string::npos) << after;
     EXPECT_EQ(after.find("scene Tiny"), after.rfind("scene Tiny")) << "printed once: " << after;
+
+    // A state without a text of its own is a change as well.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* shown;
+    };
+    const Change changes[] = {
+        {"toggle", [this] { MusicToggle().SetIsOn(true); }, "[toggle on \"Music\"] (musicToggle)"},
+        {"interactable",
+         [] {
+             Engine::Ui::UiTree::Resolve("lockedBtn")
+                 .object.Get()
+                 ->GetComponent<Engine::Ui::Button>()
+                 ->SetInteractable(true);
+         },
+         "[button \"Locked\"] (lockedBtn)"},
+        {"hidden", [] { Engine::Ui::UiTree::Resolve("settingsPanel").object.Get()->SetActive(false); },
+         "scene Tiny\nTiny\n"},
+        {"field", [this] { Field().SetText("zoe"); }, "[input \"zoe\"] (nameField)"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const size_t before = out.str().size();
+        c.make();
+        Frame();
+        const std::string printed = out.str().substr(before);
+        EXPECT_NE(printed.find(c.shown), std::string::npos) << printed;
+    }
 }
 
 TEST_F(TerminalTest, RunsTypedCommandsReportsErrorsAndStopsAtQuit) {
