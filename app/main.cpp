@@ -91,5 +91,8 @@ int main(int argc, char** argv) {
         App::RunTerminal(input, *presenter, runner, [&stepper] { return stepper.Step(true); });
     }
     Engine::EngineLoop::Shutdown();
+    Engine::Platform::Reset();
+    // closing the transports drops their completions; what that frees may leave work behind
+    Engine::EngineLoop::Shutdown();
     return exitCode;
 }
