@@ -1,4 +1,5 @@
 #include "scenes/SceneRegistry.h"
+#include "scenes/ChatTemplates.h"
 #include "scenes/InitScene.h"
 #include "scenes/MatchTemplates.h"
 #include "scenes/MenuScene.h"
@@ -8,6 +9,7 @@ namespace Builders {
 
 void RegisterAll() {
     RegisterPopupTemplates();
+    RegisterChatTemplates();
     RegisterMatchTemplates();
     RegisterInitScene();
     RegisterLoginScene();

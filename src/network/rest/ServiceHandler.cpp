@@ -12,6 +12,7 @@
 #include "matches/MatchmakeService.h"
 #include "network/settings/GameSettingsService.h"
 #include "social/ChatService.h"
+#include "social/FriendsService.h"
 
 #include <fmt/format.h>
 
@@ -89,6 +90,7 @@ void ServiceHandler::MakeServices() {
     _gameSettings = std::make_shared<Services::GameSettings::GameSettingsService>(self);
     _matchmake = std::make_shared<::MatchmakeService>(self);
     _matches = std::make_shared<::MatchesService>(self);
+    _friends = std::make_shared<Services::Friends::FriendsService>(self);
     _chat = std::make_shared<Services::Chat::ChatService>(self);
 }
 
