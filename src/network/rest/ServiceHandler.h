@@ -17,9 +17,10 @@ class IAuthenticationService;
 namespace Game::Network::Rest::Services::GameSettings {
 class IGameSettingsService;
 }
-namespace Game::Network::Rest::Services::Chat {
-class IChatService;
+namespace Game::Network::Rest::Services::Friends {
+class IFriendsService;
 }
+class IChatService;
 
 namespace Game::Network::Rest {
 
@@ -39,7 +40,8 @@ public:
         return *_authentication;
     }
     Services::GameSettings::IGameSettingsService& GameSettingsService() const { return *_gameSettings; }
-    Services::Chat::IChatService& ChatService() const { return *_chat; }
+    Services::Friends::IFriendsService& FriendsService() const { return *_friends; }
+    ::IChatService& ChatService() const { return *_chat; }
 
     Engine::Event<std::string> OnDisplayError;
 
@@ -103,7 +105,8 @@ private:
     std::string _domain;
     std::shared_ptr<Services::Authentication::IAuthenticationService> _authentication;
     std::shared_ptr<Services::GameSettings::IGameSettingsService> _gameSettings;
-    std::shared_ptr<Services::Chat::IChatService> _chat;
+    std::shared_ptr<Services::Friends::IFriendsService> _friends;
+    std::shared_ptr<::IChatService> _chat;
 };
 
 // ---- templates ----
