@@ -14,8 +14,12 @@ inline std::string Port() {
     std::getline(in, p);
     return p;
 }
-inline std::string Base() { return "https://127.0.0.1:" + Port(); }
-inline std::string CaFile() { return std::string(STANDIN_DIR) + "/certs/cert.pem"; }
+inline std::string Base() {
+    return "https://127.0.0.1:" + Port();
+}
+inline std::string CaFile() {
+    return std::string(STANDIN_DIR) + "/certs/cert.pem";
+}
 
 // Runs main-thread work in real time until pred holds or the time runs out.
 inline bool PumpUntil(const std::function<bool()>& pred, double seconds = 10) {
