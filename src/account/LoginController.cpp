@@ -223,7 +223,8 @@ Engine::Task<> LoginController::SendEntryFlow(Ref<LoginController> self, std::st
     Game::Network::Rest::Models::RequestResult<bool> result;
     // the entry goes out as typed: the server folds the digits itself
     if (type == EntryType::Gmail) {
-        result = co_await Authentication().LoginWithEmailRequest(Auth::Models::RegisterEmailRequestParams{entry});
+        result =
+            co_await Authentication().LoginWithEmailRequest(Auth::Models::RegisterEmailRequestParams{entry});
     } else if (type == EntryType::PhoneNumber) {
         result = co_await Authentication().LoginWithPhoneNumberRequest(
             Auth::Models::RegisterPhoneNumberRequestParams{entry});

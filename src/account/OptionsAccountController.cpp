@@ -61,7 +61,8 @@ void OptionsAccountController::OpenRegister() {
     if (auto* c = registerController.Get()) c->Open();
 }
 
-void OptionsAccountController::OpenOTP(EntryType entryType, OptionsAccountOTPController::Operation operation) {
+void OptionsAccountController::OpenOTP(EntryType entryType,
+                                       OptionsAccountOTPController::Operation operation) {
     if (auto* c = otpController.Get()) c->Open(entryType, operation);
 }
 

@@ -11,8 +11,8 @@
 #include "foundation/AudioManager.h"
 #include "foundation/LocalizedTexts.h"
 #include "foundation/LoggerManager.h"
+#include "foundation/OptionsPrivacyPolicyController.h"
 #include "foundation/SceneLoader.h"
-#include "foundation/TextSO.h"
 #include "network/NetworkClient.h"
 
 #include <memory>
@@ -237,8 +237,7 @@ void OptionsAccountOTPController::OpenPrivacyPolicy(SubmitAction onSubmit) {
     if (!view) return;
     SetActive(view->policyPage, true);
     if (auto* text = view->privacyText.Get()) {
-        TextSO::RegisterAssetType();
-        auto policy = Engine::L10n::Localization::GetAsset<TextSO>("Main", "PRIVACY_POLICY");
+        auto policy = LoadMainText("PRIVACY_POLICY");
         text->SetText(policy ? policy->Text() : std::string());
     }
     if (auto* agreement = view->agreementToggle.Get()) agreement->SetIsOn(false);
@@ -258,7 +257,8 @@ void OptionsAccountOTPController::OnSubmitEntry(std::string entry) {
 }
 
 Engine::Task<> OptionsAccountOTPController::SubmitEntryFlow(Ref<OptionsAccountOTPController> self,
-                                                            Ref<OptionsAccountOTPView> view, std::string entry) {
+                                                            Ref<OptionsAccountOTPView> view,
+                                                            std::string entry) {
     const Operation operation = self->_operation;
     const EntryType type = self->_entryType;
     // the entry goes out exactly as typed

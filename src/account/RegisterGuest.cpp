@@ -143,8 +143,8 @@ void RegisterGuest::Start() {
 Engine::Task<std::vector<RegisterGuest::AssetPacket>> RegisterGuest::LoadAssets(std::string typeName) {
     // The server's asset list is open: it is sent before any token is saved.
     auto handler = NetworkClient::Instance().ServiceHandler();
-    auto result = co_await handler->SendRequestArrayAsync<AssetPacket>("/api/v1/assets/user",
-                                                                       Rest::HttpMethod::Get, std::nullopt, true);
+    auto result = co_await handler->SendRequestArrayAsync<AssetPacket>(
+        "/api/v1/assets/user", Rest::HttpMethod::Get, std::nullopt, true);
     std::vector<AssetPacket> kept;
     if (!result.Success || !result.Data) co_return kept;
     for (auto& packet : *result.Data)
