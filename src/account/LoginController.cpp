@@ -220,18 +220,20 @@ void LoginController::SendValidation(std::string validation) {
 Engine::Task<> LoginController::SendEntryFlow(Ref<LoginController> self, std::string entry) {
     EntryType type;
     CheckLoginType(entry, type);
-    Game::Network::Rest::Models::RequestResult<bool> result;
-    // the entry goes out as typed: the server folds the digits itself
+    // each call is made into a task of its own before it is awaited; the entry goes out as typed, the
+    // server folds the digits itself
+    Engine::Task<Game::Network::Rest::Models::RequestResult<bool>> call;
     if (type == EntryType::Gmail) {
-        result =
-            co_await Authentication().LoginWithEmailRequest(Auth::Models::RegisterEmailRequestParams{entry});
+        Auth::Models::RegisterEmailRequestParams body{entry};
+        call = Authentication().LoginWithEmailRequest(body);
     } else if (type == EntryType::PhoneNumber) {
-        result = co_await Authentication().LoginWithPhoneNumberRequest(
-            Auth::Models::RegisterPhoneNumberRequestParams{entry});
+        Auth::Models::RegisterPhoneNumberRequestParams body{entry};
+        call = Authentication().LoginWithPhoneNumberRequest(body);
     } else {
         LogError("LoginController:: SendEntry:: entry type is unkown!");
         co_return;
     }
+    auto result = co_await call;
     LoginController* controller = self.Get();
     if (!controller) co_return;
     LoginView* view = controller->_view.Get();
@@ -253,17 +255,18 @@ Engine::Task<> LoginController::SendValidationFlow(Ref<LoginController> self, st
     if (!controller) co_return;
     const std::string entry = controller->_currentEntry;
     const EntryType type = controller->_currentEntryType;
-    Game::Network::Rest::Models::RequestResult<Auth::Models::OTPVerifyResponse> result;
+    Engine::Task<Game::Network::Rest::Models::RequestResult<Auth::Models::OTPVerifyResponse>> call;
     if (type == EntryType::Gmail) {
-        result = co_await Authentication().LoginWithEmailVerify(
-            Auth::Models::RegisterEmailVerifyParams{entry, validation});
+        Auth::Models::RegisterEmailVerifyParams body{entry, validation};
+        call = Authentication().LoginWithEmailVerify(body);
     } else if (type == EntryType::PhoneNumber) {
-        result = co_await Authentication().LoginWithPhoneNumberVerify(
-            Auth::Models::RegisterPhoneNumberVerifyParams{entry, validation});
+        Auth::Models::RegisterPhoneNumberVerifyParams body{entry, validation};
+        call = Authentication().LoginWithPhoneNumberVerify(body);
     } else {
         LogError("LoginController:: SendValidation:: entry type is unkown!");
         co_return;
     }
+    auto result = co_await call;
     controller = self.Get();
     if (!controller) co_return;
     LoginView* view = controller->_view.Get();

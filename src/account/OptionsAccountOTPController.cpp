@@ -85,31 +85,33 @@ struct Verified {
 };
 
 Engine::Task<Verified> VerifyCode(Operation operation, EntryType type, std::string entry, std::string otp) {
-    Verified out;
+    Engine::Task<Rest::Models::RequestResult<bool>> attach;
+    Engine::Task<Rest::Models::RequestResult<Auth::Models::OTPVerifyResponse>> login;
     if (type == EntryType::PhoneNumber) {
         Auth::Models::RegisterPhoneNumberVerifyParams body{entry, otp};
-        if (operation == Operation::Login) {
-            auto result = co_await Authentication().LoginWithPhoneNumberVerify(body);
-            out = {result.Success, result.ErrorCode};
-        } else {
-            auto result = co_await Attach(
-                "/api/v1/users/otp/update-phone/verify",
-                "UserProfileRepository:: UpdatePhoneNumberVerify:: Update phone number verify request sent! "
-                "Data: ",
-                Engine::Json::ToText(body));
-            out = {result.Success, result.ErrorCode};
-        }
-        co_return out;
+        if (operation == Operation::Login)
+            login = Authentication().LoginWithPhoneNumberVerify(body);
+        else
+            attach = Attach("/api/v1/users/otp/update-phone/verify",
+                            "UserProfileRepository:: UpdatePhoneNumberVerify:: Update phone number verify "
+                            "request sent! Data: ",
+                            Engine::Json::ToText(body));
+    } else {
+        Auth::Models::RegisterEmailVerifyParams body{entry, otp};
+        if (operation == Operation::Login)
+            login = Authentication().LoginWithEmailVerify(body);
+        else
+            attach =
+                Attach("/api/v1/users/otp/update-email/verify",
+                       "UserProfileRepository:: UpdateEmailVerify:: Update email verify request sent! Data: ",
+                       Engine::Json::ToText(body));
     }
-    Auth::Models::RegisterEmailVerifyParams body{entry, otp};
+    Verified out;
     if (operation == Operation::Login) {
-        auto result = co_await Authentication().LoginWithEmailVerify(body);
+        auto result = co_await login;
         out = {result.Success, result.ErrorCode};
     } else {
-        auto result = co_await Attach(
-            "/api/v1/users/otp/update-email/verify",
-            "UserProfileRepository:: UpdateEmailVerify:: Update email verify request sent! Data: ",
-            Engine::Json::ToText(body));
+        auto result = co_await attach;
         out = {result.Success, result.ErrorCode};
     }
     co_return out;
@@ -262,7 +264,8 @@ Engine::Task<> OptionsAccountOTPController::SubmitEntryFlow(Ref<OptionsAccountOT
     const Operation operation = self->_operation;
     const EntryType type = self->_entryType;
     // the entry goes out exactly as typed
-    auto result = co_await RequestCode(operation, type, entry);
+    auto call = RequestCode(operation, type, entry);
+    auto result = co_await call;
     auto* controller = self.Get();
     if (!controller || !controller->IsCurrent(view)) co_return;
     auto* v = view.Get();
@@ -354,7 +357,8 @@ Engine::Task<> OptionsAccountOTPController::SubmitOTPFlow(Ref<OptionsAccountOTPC
     const Operation operation = self->_operation;
     const EntryType type = self->_entryType;
     // the code goes out exactly as typed, with the entry the last code was sent to
-    auto result = co_await VerifyCode(operation, type, self->_currentEntry, std::move(otp));
+    auto call = VerifyCode(operation, type, self->_currentEntry, std::move(otp));
+    auto result = co_await call;
     auto* controller = self.Get();
     if (!controller || !controller->IsCurrent(view)) co_return;
     auto* v = view.Get();

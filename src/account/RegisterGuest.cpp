@@ -21,6 +21,9 @@ namespace Auth = Game::Network::Rest::Services::Authentication;
 namespace Rest = Game::Network::Rest;
 
 namespace {
+const std::string AVATAR_TYPE = "avatar";
+const std::string AVATAR_COVER_TYPE = "avatarCover";
+
 void LogWarning(const std::string& line) {
     if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
 }
@@ -143,8 +146,9 @@ void RegisterGuest::Start() {
 Engine::Task<std::vector<RegisterGuest::AssetPacket>> RegisterGuest::LoadAssets(std::string typeName) {
     // The server's asset list is open: it is sent before any token is saved.
     auto handler = NetworkClient::Instance().ServiceHandler();
-    auto result = co_await handler->SendRequestArrayAsync<AssetPacket>(
-        "/api/v1/assets/user", Rest::HttpMethod::Get, std::nullopt, true);
+    std::string path = "/api/v1/assets/user";
+    auto call = handler->SendRequestArrayAsync<AssetPacket>(path, Rest::HttpMethod::Get, std::nullopt, true);
+    auto result = co_await call;
     std::vector<AssetPacket> kept;
     if (!result.Success || !result.Data) co_return kept;
     for (auto& packet : *result.Data)
@@ -154,22 +158,26 @@ Engine::Task<std::vector<RegisterGuest::AssetPacket>> RegisterGuest::LoadAssets(
 
 Engine::Task<> RegisterGuest::LoadAvatars() {
     return [](Ref<RegisterGuest> self) -> Engine::Task<> {
-        auto list = co_await LoadAssets("avatar");
+        auto call = LoadAssets(AVATAR_TYPE);
+        auto list = co_await call;
         if (auto* guest = self.Get()) guest->_currentAvatars = std::move(list);
     }(Ref<RegisterGuest>(*this));
 }
 
 Engine::Task<> RegisterGuest::LoadAvatarCovers() {
     return [](Ref<RegisterGuest> self) -> Engine::Task<> {
-        auto list = co_await LoadAssets("avatarCover");
+        auto call = LoadAssets(AVATAR_COVER_TYPE);
+        auto list = co_await call;
         if (auto* guest = self.Get()) guest->_currentAvatarCovers = std::move(list);
     }(Ref<RegisterGuest>(*this));
 }
 
 Engine::Task<> RegisterGuest::SetupFlow(Ref<RegisterGuest> self) {
     if (auto* view = self->View()) view->HideAvatar();
-    co_await self->LoadAvatars();
-    co_await self->LoadAvatarCovers();
+    auto avatars = self->LoadAvatars();
+    co_await avatars;
+    auto covers = self->LoadAvatarCovers();
+    co_await covers;
     RegisterGuest* guest = self.Get();
     if (!guest || guest->_currentAvatars.empty()) co_return;
     auto cover = guest->PickAvatarCover();
@@ -231,8 +239,8 @@ Engine::Task<> RegisterGuest::RegisterFlow(Ref<RegisterGuest> self, RegisterGues
     if (auto* view = self->View()) view->CanSubmit = false;
     Game::Network::Rest::Models::RequestResult<Auth::Models::OTPVerifyResponse> result;
     try {
-        result = co_await NetworkClient::Instance().ServiceHandler()->AuthenticationService().RegisterGuest(
-            std::move(data));
+        auto call = NetworkClient::Instance().ServiceHandler()->AuthenticationService().RegisterGuest(data);
+        result = co_await call;
     } catch (const Engine::OperationCanceledError&) {
         throw; // the page is gone
     } catch (...) {
