@@ -40,8 +40,30 @@ struct LoginFixture : AppFixture {
     bool ReachesMenu() {
         return engine.RunUntil([&] { return Scene() == "Menu"; }, 10);
     }
+    // The "authorization" header of the newest socket's last handshake.
+    std::string SocketAuthorization() {
+        auto* socket = engine.LastSocket();
+        if (!socket || socket->handshakes.empty()) return {};
+        for (const auto& [name, value] : socket->handshakes.back())
+            if (name == "authorization") return value;
+        return {};
+    }
     std::string LastBody(const std::string& path) {
         auto all = engine.Http().RequestsTo(path);
         return all.empty() ? std::string() : all.back().body.value_or("");
+    }
+};
+
+// The app started by the fakes with a saved pair, up to the menu.
+struct MenuFixture : LoginFixture {
+    void StartInMenu() {
+        Game::Network::Rest::ServiceHandler::SetAccessToken("old-token");
+        Game::Network::Rest::ServiceHandler::SetRefreshToken("r-old-token");
+        engine.Http()
+            .When(Engine::Net::HttpMethod::Post, "/api/v1/auth/refresh")
+            .Reply(200, Pair("menu-token"));
+        LoadInit();
+        ASSERT_TRUE(ReachesMenu()) << ui->Dump();
+        engine.Step(3);
     }
 };

@@ -209,11 +209,6 @@ TEST_F(SignInTest, SuccessStoresThePairReopensTheSocketAndEntersTheMenu) {
     const size_t socketsBefore = engine.Sockets().size();
     ui->Click("enterGameBtn");
     ASSERT_GT(engine.Sockets().size(), socketsBefore);
-    auto* socket = engine.LastSocket();
-    ASSERT_FALSE(socket->handshakes.empty());
-    bool carriesToken = false;
-    for (const auto& [name, value] : socket->handshakes.back())
-        if (name == "authorization") carriesToken = value == "signed-in";
-    EXPECT_TRUE(carriesToken);
+    EXPECT_EQ(SocketAuthorization(), "signed-in");
     EXPECT_TRUE(ReachesMenu());
 }
