@@ -268,3 +268,21 @@ TEST_F(AccountOptionsTest, AttachingAnAddressGoesThroughThePrivacyPolicyAndClose
     EXPECT_EQ(Popups("OptionsAccountView"), 1);
     EXPECT_EQ(Popups("OptionsMainView"), 1);
 }
+
+TEST_F(AccountOptionsTest, AnAnswerForAClosedCodePopupChangesNothing) {
+    OpenCodePopup("loginBtn", "loginWithPhoneNumber");
+    engine.Http().When(Post, PHONE_REQUEST).Hold();
+    SetEntry("09123456789");
+    ui->Click("entrySubmit");
+    ui->Click("OptionsAccountOTPView/closeBtn");
+    engine.Step();
+    ASSERT_EQ(Popups("OptionsAccountOTPView"), 0);
+    engine.Http().ReleaseHeld(200, TRUE_ANSWER);
+    engine.Step(3);
+    EXPECT_EQ(Scenes::FindFirst<OptionsAccountOTPController>()->CurrentEntry(), "");
+    EXPECT_EQ(engine.UnhandledCount(), 0);
+    // a new popup starts on its entry page
+    ui->Click("loginWithPhoneNumber");
+    EXPECT_TRUE(ui->IsShown("entryPage"));
+    EXPECT_FALSE(ui->IsShown("otpPage"));
+}

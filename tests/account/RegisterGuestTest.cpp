@@ -179,3 +179,19 @@ TEST_F(RegisterGuestTest, AFailedAssetListLeavesTheAvatarHiddenAndIsNotAskedAgai
     EXPECT_FALSE(ui->IsShown("Login/registerGuest/registerPage/avatar"));
     EXPECT_TRUE(Guest().CurrentAvatars().empty());
 }
+
+TEST_F(RegisterGuestTest, AnAnswerThatComesAfterTheSceneIsGoneChangesNothing) {
+    StartAtLogin();
+    engine.Http().When(Post, REGISTER).Hold();
+    Fill("player1", "MALE");
+    ui->Click("submitBtn");
+    Scenes::Register("Elsewhere", [] {});
+    Scenes::LoadAsync("Elsewhere");
+    engine.Step(2);
+    ASSERT_EQ(Scene(), "Elsewhere");
+    const size_t sockets = engine.Sockets().size();
+    engine.Http().ReleaseHeld(201, Pair("late-token"));
+    engine.Step(3);
+    EXPECT_EQ(engine.Sockets().size(), sockets); // the flow ended with its page
+    EXPECT_EQ(engine.UnhandledCount(), 0);
+}
