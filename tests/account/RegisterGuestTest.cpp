@@ -63,6 +63,8 @@ TEST_F(RegisterGuestTest, SubmitNeedsSixToTwelveCharactersWithoutTheBlanksAndAGe
         {"  abcde  ", "MALE", false},     // the blanks do not count
         {"  abcdef  ", "FEMALE", true},
         {"\u0639\u0644\u06CC\u0631\u0636\u0627", "MALE", true}, // six Persian letters (12 bytes)
+        {"\u200Cabcde", "MALE", true},                          // a zero-width non-joiner is no blank
+        {"abcde\u00A0", "MALE", false},                         // a no-break space is
         {"abcdef", nullptr, false},
     };
     for (const auto& c : cases) {
