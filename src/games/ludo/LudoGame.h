@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
-#include "games/shared/GameRestClient.h"
 #include "games/ludo/LudoPackets.h"
+#include "games/shared/GameRestClient.h"
 #include "matches/GamesModels.h"
 #include "network/rest/Models.h"
 
