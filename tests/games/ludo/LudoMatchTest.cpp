@@ -1,0 +1,188 @@
+#include "../../matches/MatchFixture.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Text.h"
+#include "games/ludo/AI.h"
+#include "games/ludo/GameManager.h"
+#include "games/ludo/GameManagerView.h"
+#include "matches/ResultsViews.h"
+
+#include <algorithm>
+
+using Engine::Net::HttpMethod;
+using Engine::Testing::UiDriver;
+using Games::Ludo::LudoBoard;
+using Games::Ludo::LudoToken;
+using Games::Ludo::TokenColor;
+using Games::Ludo::TokenController;
+
+namespace {
+
+const char* OK = R"({"message":"OK","data":true})";
+
+class LudoMatch : public MatchFixture {
+protected:
+    // The server of one match "m1": matchmaking, the match state and every Ludo call answered.
+    void ScriptServer(const std::vector<std::string>& listed, const std::string& turnUserId) {
+        auto& http = engine.Http();
+        http.When(HttpMethod::Post, "/api/v1/ludo/match-make").Reply(200, OK);
+        http.When(HttpMethod::Delete, "/api/v1/ludo/match-make").Reply(200, OK);
+        http.When(HttpMethod::Post, "/api/v1/ludo/match-make/with-bot").Reply(200, R"({"message":"OK","data":{}})");
+        http.When(HttpMethod::Post, "/api/v1/matches/m1/leave").Reply(200, OK);
+        http.When(HttpMethod::Post, "/api/v1/ludo/handle-end/m1").Reply(200, OK);
+        http.When(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice").Reply(200, OK);
+        http.When(HttpMethod::Post, "/api/v1/ludo/m1/skip-turn").Reply(200, OK);
+        Engine::Json::Value players = Engine::Json::Value::array();
+        for (const auto& id : listed) {
+            Engine::Json::Value tokens = Engine::Json::Value::array();
+            for (int k = 0; k < 4; ++k) {
+                const std::string tokenId = "t-" + id + "-" + std::to_string(k);
+                tokens.push_back({{"id", tokenId}, {"position", 0}});
+                http.When(HttpMethod::Post, "/api/v1/ludo/m1/tokens/" + tokenId + "/move").Reply(200, OK);
+            }
+            players.push_back({{"userId", id}, {"tokens", tokens}});
+        }
+        Engine::Json::Value info = {{"players", players}, {"turnUserId", turnUserId}};
+        http.When(HttpMethod::Get, "/api/v1/ludo/m1")
+            .Reply(200, Engine::Json::Dump(Engine::Json::Value{{"message", "OK"}, {"data", info}}));
+    }
+
+    static Games::Ludo::GameManager& Ludo() { return dynamic_cast<Games::Ludo::GameManager&>(Manager()); }
+
+    int MoveCount() {
+        int n = 0;
+        for (const auto& r : engine.Http().Requests())
+            if (r.method == HttpMethod::Post && r.path.find("/tokens/") != std::string::npos) ++n;
+        return n;
+    }
+
+    // The number the test's server draws for the local player (seat 0): the exact rest for the token on
+    // the board, at most 6; a six while every token is at home.
+    static int ChooseNumber(const Games::Ludo::GameManager& m) {
+        const auto* s = m.State();
+        const auto& board = s->Board();
+        for (int k = 0; k < 4; ++k) {
+            const LudoToken t{0, k};
+            if (s->IsAtHome(t) || s->HasReachedEnd(t)) continue;
+            const int rest = board.PathLength(TokenColor::Blue) - 1 - board.PlaceInPath(TokenColor::Blue, s->PositionOf(t));
+            return std::min(6, rest);
+        }
+        return 6;
+    }
+
+    // A selectable token of the local player, one already on the board first.
+    static TokenController* TokenToTap(const Games::Ludo::GameManager& m) {
+        TokenController* pick = nullptr;
+        for (const auto& ref : m.AllTokens())
+            if (auto* t = ref.Get(); t && t->IsSelectable()) {
+                if (!m.State()->IsAtHome({t->Seat(), t->Number()})) return t;
+                if (!pick) pick = t;
+            }
+        return pick;
+    }
+
+    // Plays the local player's turns by taps until the match is over; the server's part is the test's: it
+    // draws the local player's numbers and answers the end report with "match-ended".
+    void PlayToTheEnd(double maxSeconds) {
+        UiDriver ui(engine);
+        auto& m = Ludo();
+        bool clickedOutOfTurn = false;
+        double elapsed = 0;
+        while (!m.IsMatchOver() && elapsed < maxSeconds) {
+            auto* die = m.dice.Get();
+            ASSERT_NE(die, nullptr);
+            if (Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1") > 0) {
+                EmitEndFromReport();
+                break;
+            }
+            if (m.IsMyTurn() && die->IsWaitingToRoll() && !m.IsTokenMoving()) {
+                const int before = Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice");
+                ui.Click("dice");
+                ASSERT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before + 1);
+                // a second tap while the number is on its way asks for nothing
+                ui.Click("dice");
+                ASSERT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before + 1);
+                Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", ChooseNumber(m)}});
+            } else if (auto* t = TokenToTap(m)) {
+                ui.Click(Engine::Ref<Engine::SceneObject>(t->GameObject()));
+                engine.Step(1);
+            } else {
+                if (!m.IsMyTurn() && !die->IsRolling() && !clickedOutOfTurn) {
+                    // the die cannot be rolled for somebody else
+                    const int before = Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice");
+                    ui.Click("dice");
+                    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before);
+                    EXPECT_GT(die->errorText->GetAlpha(), 0.99f);
+                    clickedOutOfTurn = true;
+                }
+                engine.Advance(0.25);
+                elapsed += 0.25;
+            }
+        }
+        if (!m.IsMatchOver() && Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1") > 0) EmitEndFromReport();
+        EXPECT_TRUE(clickedOutOfTurn);
+    }
+
+    // "match-ended" as the server would send it for the report the client posted.
+    void EmitEndFromReport() {
+        auto sent = Sent(HttpMethod::Post, "/api/v1/ludo/handle-end/m1");
+        ASSERT_FALSE(sent.empty());
+        auto rows = BodyOf(sent.back())["results"];
+        Engine::Json::Value players = Engine::Json::Value::array();
+        for (const auto& r : rows)
+            players.push_back({{"id", r["id"]},
+                               {"score", r["score"]},
+                               {"result", r["result"]},
+                               {"xp", 10},
+                               {"coins", r["result"] == "WIN" ? 50 : 0}});
+        Emit("match-ended", {{"players", players}});
+    }
+};
+
+TEST_F(LudoMatch, ABotMatchIsPlayedByTapsToTheResultsPanel) {
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Engine::Random::Seed(7);
+        engine.Http().Clear();
+        ScriptServer({"me"}, "somebody");
+        EnterGame("MENCH", mode);
+        const int players = mode == 0 ? 2 : 4;
+        engine.Advance(10.5); // the bot fallback
+        auto& m = Ludo();
+        ASSERT_TRUE(m.StartedWithBot());
+        ASSERT_EQ(m.GameObject().GetComponents<Games::Ludo::AI>().size(), static_cast<size_t>(players - 1));
+        EmitStart("m1", {Profile("me", "Me")});
+        engine.Step(2);
+        ASSERT_EQ(m.Users().size(), static_cast<size_t>(players));
+        // the server's tokens for the player, generated ones for each bot
+        ASSERT_EQ(m.AllTokens().size(), static_cast<size_t>(4 * players));
+        EXPECT_EQ(m.FindToken("t-me-0")->Seat(), 0);
+        EXPECT_EQ(m.FindToken(m.Users()[1]->Id + "3")->Seat(), 1);
+        // the local player always begins a bot match
+        EXPECT_EQ(m.UserTurnId(), "me");
+        UiDriver ui(engine);
+        EXPECT_EQ(ui.TextOf("turnTitle"), "Your turn");
+        EXPECT_TRUE(ui.IsShown("timer"));
+        EXPECT_FALSE(ui.IsShown("blueScoreCounter"));
+
+        PlayToTheEnd(4000);
+        ASSERT_TRUE(m.IsMatchOver());
+        // nothing is posted per move in a bot match
+        EXPECT_EQ(MoveCount(), 0);
+        const bool won = m.LocalPlayer()->Score == 4;
+        const std::string panel = players == 2 ? "twoPlayerResultsView" : "fourPlayerResultsView";
+        ASSERT_TRUE(ui.IsShown(panel));
+        EXPECT_EQ(ui.TextOf(panel + "/resultText"), won ? "You won!" : "You lost!");
+        EXPECT_FALSE(ui.IsShown("turnTitle"));
+        EXPECT_FALSE(ui.IsShown("dice"));
+        EXPECT_FALSE(ui.IsShown("timer"));
+        EXPECT_TRUE(won); // the test's numbers are the best ones
+        EXPECT_TRUE(ui.IsShown("blueScoreCounter"));
+        EXPECT_EQ(ui.TextOf("blueScoreCounterText"), "4");
+        EXPECT_EQ(increased, (std::vector<int>{50}));
+        increased.clear();
+        Engine::Scenes::LoadAsync("Menu");
+        ASSERT_TRUE(engine.RunUntil([] { return Engine::Scenes::Active().Name() == "Menu"; }, 5));
+    }
+}
+
+} // namespace
