@@ -14,6 +14,7 @@
 #include "matches/MatchesService.h"
 #include "matches/MatchmakeService.h"
 #include "network/NetworkClient.h"
+#include "social/ChatService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,8 +136,10 @@ Engine::Task<> GameManagerBase::MatchMakeAsync() {
     if (SaveManager::Get<bool>("is_friendly_match")) {
         _isFriendlyMatch = true;
         auto result = co_await matchmake.StartFriendlyMatchMake(game->ServerId());
-        if (!result.Success) co_return;
-        // The invitation into the chat the player came from is posted by the chat client.
+        if (!result.Success || result.Data.MatchId.empty()) co_return;
+        const auto chatId = SaveManager::Get<std::string>("last_chat_id");
+        auto invite = co_await handler->ChatService().InviteToMatch(chatId, result.Data.MatchId);
+        if (invite.Success) _inviteToMatchResult = invite.Data;
         co_return;
     }
     PlaySound(&AudioManager::PlaySearchingOpponentsSFX);
@@ -318,7 +321,11 @@ void GameManagerBase::LeaveGame() {
     if (_leaving) return;
     _leaving = true;
     CancelScheduledCall("StartWithBot");
-    if (auto h = Handler()) Engine::StartFlow(h->MatchmakeService().CancelMatchMake());
+    if (auto h = Handler()) {
+        if (_inviteToMatchResult)
+            Engine::StartFlow(h->ChatService().DeleteInviteToMatch(_inviteToMatchResult->Id));
+        Engine::StartFlow(h->MatchmakeService().CancelMatchMake());
+    }
     LoadMenu();
 }
 

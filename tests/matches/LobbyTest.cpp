@@ -59,7 +59,7 @@ TEST_F(Lobby, ListsTheServersAvailableKnownGamesInCatalogueOrderWithMergedCostsA
     OpenMenu();
     EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"MENCH", "SNEKE_LADDER", "DOT_LINE", "TIC_TAC_TOE"}));
     UiDriver ui(engine);
-    EXPECT_FALSE(ui.IsShown("GameSelection/loading"));
+    EXPECT_FALSE(ui.IsShown("gamesTab/loading"));
     EXPECT_EQ(Game("MENCH")->Cost(), 50);
     EXPECT_EQ(Game("MENCH")->GameConfigs()[1]->CoinPrize(), 200);
     EXPECT_EQ(Game("SNEKE_LADDER")->GameConfigs()[0]->CoinPrize(), 80);
@@ -95,7 +95,7 @@ TEST_F(Lobby, TheListWaitsForTheSocketAndAFailedListKeepsTheLoadingIndicator) {
     UiDriver ui(engine);
     engine.Advance(2);
     EXPECT_TRUE(ShownButtons().empty());
-    EXPECT_TRUE(ui.IsShown("GameSelection/loading"));
+    EXPECT_TRUE(ui.IsShown("gamesTab/loading"));
     engine.LastSocket()->Connect();
     engine.Step(2);
     EXPECT_EQ(ShownButtons().size(), 4u);
@@ -106,7 +106,7 @@ TEST_F(Lobby, TheListWaitsForTheSocketAndAFailedListKeepsTheLoadingIndicator) {
     Engine::Scenes::LoadAsync("Menu");
     engine.Step(5);
     EXPECT_TRUE(ShownButtons().empty());
-    EXPECT_TRUE(ui.IsShown("GameSelection/loading"));
+    EXPECT_TRUE(ui.IsShown("gamesTab/loading"));
 }
 
 TEST_F(Lobby, TooFewCoinsShowTheWalletsPopupAndChangeNothing) {

@@ -511,3 +511,40 @@ TEST_F(Framework, SnakesAndLaddersPicksItsResultsPanelByTheRows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Framework, AFriendlyMatchInvitesIntoTheLastChatAndLeavingDeletesTheInvitation) {
+    ScriptServer();
+    engine.Http()
+        .When(HttpMethod::Post, "/api/v1/chats/messages/invite")
+        .Reply(200, R"({"message":"OK","data":{"id":"msg1","text":"","chatId":"c1"}})");
+    engine.Http().When(HttpMethod::Delete, "/api/v1/chats/messages/invite/msg1").Reply(200, OK);
+    SaveManager::Set<std::string>("last_chat_id", "c1");
+    EnterGame("MENCH", 0, true);
+    auto invite = Sent(HttpMethod::Post, "/api/v1/chats/messages/invite");
+    ASSERT_EQ(invite.size(), 1u);
+    EXPECT_EQ(BodyOf(invite[0])["chatId"], "c1");
+    EXPECT_EQ(BodyOf(invite[0])["matchId"], "f1");
+    UiDriver ui(engine);
+    ui.Click("cancelMatchmakeBtn");
+    EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/chats/messages/invite/msg1"), 1);
+    EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/ludo/match-make"), 1);
+}
+
+TEST_F(Framework, AFailedInvitationLeavesNothingToDeleteAndPublicLeavingOnlyCancels) {
+    ScriptServer();
+    engine.Http()
+        .When(HttpMethod::Post, "/api/v1/chats/messages/invite")
+        .Reply(403, R"({"message":"notParticipant","data":null})");
+    EnterGame("MENCH", 0, true);
+    UiDriver ui(engine);
+    ui.Click("cancelMatchmakeBtn");
+    EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/ludo/match-make"), 1);
+    int deletes = 0;
+    for (const auto& r : engine.Http().Requests())
+        if (r.method == HttpMethod::Delete && r.path.rfind("/api/v1/chats/", 0) == 0) ++deletes;
+    EXPECT_EQ(deletes, 0);
+}
+
+} // namespace
