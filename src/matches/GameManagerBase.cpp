@@ -300,25 +300,25 @@ void GameManagerBase::OnLeaveUser(const UserLeavePacket& packet) {
     EndGame(true);
 }
 
+// Once a leave has begun, later calls do nothing: the menu loads once and the server hears one leave.
 void GameManagerBase::LeaveGame() {
+    if (_leaving) return;
     if (_isMatchStarted) {
-        const auto matchId = MatchId();
-        if (_isMatchOver) {
-            SendLeave(matchId);
-            LoadMenu();
-            return;
-        }
-        auto leave = [matchId] {
+        Engine::Ref<GameManagerBase> self(*this);
+        auto leave = [self, matchId = MatchId()] {
+            GameManagerBase* manager = self.Get();
+            if (!manager || manager->_leaving) return;
+            manager->_leaving = true;
             SendLeave(matchId);
             LoadMenu();
         };
-        if (auto* view = View())
-            view->OpenLeavePopup(leave);
-        else
+        auto* view = View();
+        if (_isMatchOver || !view)
             leave();
+        else
+            view->OpenLeavePopup(leave);
         return;
     }
-    if (_leaving) return;
     _leaving = true;
     CancelScheduledCall("StartWithBot");
     if (auto h = Handler()) {

@@ -548,3 +548,27 @@ TEST_F(Framework, AFailedInvitationLeavesNothingToDeleteAndPublicLeavingOnlyCanc
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Framework, AfterARepeatedOutcomeOnePressLeavesOnce) {
+    ScriptServer();
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("me", "Me"), Profile("a", "A"), Profile("b", "B"), Profile("c", "C")});
+    Emit("user-left", {{"userId", "a"}});
+    Emit("match-ended", {{"players",
+                          {{{"id", "me"}, {"score", 0}, {"result", "DRAW"}, {"xp", 10}, {"coins", 50}},
+                           {{"id", "b"}, {"score", 0}, {"result", "DRAW"}, {"xp", 10}, {"coins", 50}}}}});
+    Emit("match-ended", {{"players",
+                          {{{"id", "me"}, {"score", 0}, {"result", "DRAW"}, {"xp", 10}, {"coins", 50}},
+                           {{"id", "b"}, {"score", 0}, {"result", "DRAW"}, {"xp", 10}, {"coins", 50}}}}});
+    UiDriver ui(engine);
+    // every outcome that arrives is shown and paid again, as the server sends it
+    EXPECT_EQ(increased, (std::vector<int>{50, 50}));
+    ui.Click("fourPlayerResultsView/returnToMenuBtn");
+    ASSERT_TRUE(engine.RunUntil([] { return Engine::Scenes::Active().Name() == "Menu"; }, 3));
+    engine.Step(5);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/matches/m1/leave"), 1);
+}
+
+} // namespace
