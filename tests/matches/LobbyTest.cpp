@@ -223,3 +223,29 @@ TEST_F(Lobby, DetailsShowModesCostsPrizesTutorialAndTheLeaderboardOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lobby, AnotherLoadWhileNothingIsShownSendsASecondRequestAndOnlyItCallsBack) {
+    engine.Http().When(HttpMethod::Get, "/api/v1/games/user").Hold();
+    OpenMenu(false);
+    int calls = 0;
+    size_t shown = 0;
+    Controller().LoadGames([&](const std::vector<std::shared_ptr<GameInfo>>& games) {
+        ++calls;
+        shown = games.size();
+    });
+    engine.Step(2);
+    EXPECT_EQ(Count(HttpMethod::Get, "/api/v1/games/user"), 2);
+    engine.Http().ReleaseHeld(200, GAMES);
+    engine.Step(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(shown, 4u);
+    EXPECT_EQ(ShownButtons().size(), 4u);
+    // once something is shown the callback gets the list at once
+    Controller().LoadGames([&](const std::vector<std::shared_ptr<GameInfo>>&) { ++calls; });
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Count(HttpMethod::Get, "/api/v1/games/user"), 2);
+}
+
+} // namespace

@@ -572,3 +572,42 @@ TEST_F(Framework, AfterARepeatedOutcomeOnePressLeavesOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Framework, AnIdWithBotInAnyCaseIsABotRowAndNeverVip) {
+    ScriptServer();
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("me", "Me"), Profile("Bot 7", "Seven", true), Profile("xROBOTx", "Robo", true),
+                     Profile("vip", "Vip", true)});
+    Emit("user-left", {{"userId", "vip"}});
+    auto rows = LastReport()["results"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1]["isBot"], true);
+    EXPECT_EQ(rows[1]["isVip"], false);
+    EXPECT_EQ(rows[2]["isBot"], true);
+    EXPECT_EQ(rows[2]["isVip"], false);
+    EXPECT_EQ(rows[0]["isBot"], false);
+}
+
+TEST_F(Framework, AClientLeftAloneInAFourPlayerMatchEndsWithFourRows) {
+    ScriptServer();
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("me", "Me"), Profile("a", "A"), Profile("b", "B"), Profile("c", "C")});
+    Manager().SetUserScore("me", 4);
+    // the first two leaves end the match by report; the third finds it over already
+    Emit("user-left", {{"userId", "a"}});
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1"), 1);
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("me", "Me"), Profile("a", "A")});
+    Manager().SetUserScore("me", 4);
+    Emit("user-left", {{"userId", "a"}});
+    UiDriver ui(engine);
+    ASSERT_TRUE(ui.IsShown("fourPlayerResultsView"));
+    EXPECT_EQ(ui.TextOf("fourPlayerResultsView/playerScoreText"), "4");
+    for (const char* slot : {"opponent1", "opponent2", "opponent3"})
+        EXPECT_EQ(ui.TextOf(std::string("fourPlayerResultsView/") + slot + "ScoreText"), "0") << slot;
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1"), 1);
+}
+
+} // namespace
