@@ -90,7 +90,9 @@ void BM_FrameWithTweensAndWidgets(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
     state.counters["tweens_made"] = made;
     state.counters["tweens_running"] = static_cast<double>(running);
-    state.counters["visible_widgets"] = static_cast<double>(visible);
+    state.counters["widgets"] = kWidgets;
+    // the texts and buttons that UiTree lists (images are not among its kinds)
+    state.counters["ui_tree_widgets"] = static_cast<double>(visible);
     state.counters["tweens_after"] = static_cast<double>(Tweening::ActiveCount());
     EngineLoop::Shutdown();
     if (made != kTweens) state.SkipWithError("the tween mix does not add up");
