@@ -9,6 +9,7 @@
 #include "foundation/SaveManager.h"
 #include "network/settings/GameSettingsService.h"
 #include "social/ChatService.h"
+#include "social/FriendsService.h"
 
 #include <fmt/format.h>
 
@@ -83,6 +84,7 @@ void ServiceHandler::MakeServices() {
     // matchmaking, matches, friends, groups, chat, assets, shop, daily rewards.
     _authentication = std::make_shared<Services::Authentication::AuthenticationService>(self);
     _gameSettings = std::make_shared<Services::GameSettings::GameSettingsService>(self);
+    _friends = std::make_shared<Services::Friends::FriendsService>(self);
     _chat = std::make_shared<Services::Chat::ChatService>(self);
 }
 
