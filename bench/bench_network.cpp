@@ -101,7 +101,8 @@ public:
     }
     // A new account: {token, id}.
     std::pair<std::string, std::string> NewUser() {
-        auto data = Post("/__test/users", {{"username", "bench" + std::to_string(++_users)}});
+        auto data =
+            Post("/__test/users", {{"username", std::string("bench").append(std::to_string(++_users))}});
         return {data["token"].get<std::string>(), data["user"]["id"].get<std::string>()};
     }
 
@@ -156,9 +157,11 @@ OurRun RunOurs(Server& server, int count, int intervalMs) {
 // The JavaScript client on the same measurement; its one JSON line.
 Json::Value RunTheirs(Server& server, const std::string& mode, int count, int intervalMs) {
     auto [token, userId] = server.NewUser();
-    std::string command = "node " + Quoted(kSource + "/bench/js-socket-client.js") + " " + mode + " " +
-                          Quoted(server.Base()) + " " + Quoted(server.CaFile()) + " " + Quoted(token) + " " +
-                          Quoted(userId) + " " + std::to_string(count) + " " + std::to_string(intervalMs);
+    std::string command = "node ";
+    for (const std::string& arg : {Quoted(kSource + "/bench/js-socket-client.js"), mode,
+                                   Quoted(server.Base()), Quoted(server.CaFile()), Quoted(token),
+                                   Quoted(userId), std::to_string(count), std::to_string(intervalMs)})
+        command.append(arg).append(" ");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot run node");
     std::string out;

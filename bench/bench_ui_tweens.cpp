@@ -30,12 +30,13 @@ void BM_FrameWithTweensAndWidgets(benchmark::State& state) {
     std::vector<Ui::Graphic*> graphics;
     std::vector<SceneObject*> objects;
     for (int i = 0; i < kWidgets; ++i) {
-        const std::string name = "w" + std::to_string(i);
+        std::string name = "w";
+        name.append(std::to_string(i));
         auto& o = SceneObject::CreateUi(name, &screen);
         switch (i % 3) {
         case 0: {
             auto& text = o.AddComponent<Ui::Text>();
-            text.SetText("Row <b>" + std::to_string(i) + "</b> سلام");
+            text.SetText(std::string("Row <b>").append(std::to_string(i)).append("</b> سلام"));
             graphics.push_back(&text);
             break;
         }
@@ -44,7 +45,7 @@ void BM_FrameWithTweensAndWidgets(benchmark::State& state) {
             auto& button = o.AddComponent<Ui::Button>();
             button.SetTargetGraphic(Ref<Ui::Graphic>(image));
             auto& label = SceneObject::CreateUi("Label", &o).AddComponent<Ui::Text>();
-            label.SetText("Button " + std::to_string(i));
+            label.SetText(std::string("Button ").append(std::to_string(i)));
             graphics.push_back(&image);
             break;
         }

@@ -71,9 +71,14 @@ PrivateServer::~PrivateServer() {
 
 bool PrivateServer::Start() {
     if (_running) return true;
-    std::string command = "STANDIN_PORT=" + std::to_string(_port);
-    if (!_config.empty()) command += " STANDIN_CONFIG=" + Quoted(_config);
-    command += " " + Quoted(Script()) + " start " + Quoted(_dir) + " >/dev/null 2>&1";
+    std::string command = "STANDIN_PORT=";
+    command.append(std::to_string(_port));
+    if (!_config.empty()) command.append(" STANDIN_CONFIG=").append(Quoted(_config));
+    command.append(" ")
+        .append(Quoted(Script()))
+        .append(" start ")
+        .append(Quoted(_dir))
+        .append(" >/dev/null 2>&1");
     _running = Run(command) == 0;
     return _running;
 }

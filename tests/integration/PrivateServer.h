@@ -24,7 +24,7 @@ public:
     bool IsRunning() const { return _running; }
 
     int Port() const { return _port; }
-    std::string Base() const { return "https://127.0.0.1:" + std::to_string(_port); }
+    std::string Base() const { return std::string("https://127.0.0.1:").append(std::to_string(_port)); }
     std::string CaFile() const { return _dir + "/certs/cert.pem"; }
     std::string Dir() const { return _dir; }
 
@@ -32,7 +32,7 @@ public:
     Engine::Json::Value Call(const std::string& method, const std::string& path,
                              const std::string& body = {}) const;
     Engine::Json::Value Log(int since = 0) const {
-        return Call("GET", "/__test/log?since=" + std::to_string(since));
+        return Call("GET", std::string("/__test/log?since=").append(std::to_string(since)));
     }
 
 private:
