@@ -14,6 +14,7 @@
 #include "matches/MatchesService.h"
 #include "matches/MatchmakeService.h"
 #include "network/NetworkClient.h"
+#include "social/ChatService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,8 +136,10 @@ Engine::Task<> GameManagerBase::MatchMakeAsync() {
     if (SaveManager::Get<bool>("is_friendly_match")) {
         _isFriendlyMatch = true;
         auto result = co_await matchmake.StartFriendlyMatchMake(game->ServerId());
-        if (!result.Success) co_return;
-        // The invitation into the chat the player came from is posted by the chat client.
+        if (!result.Success || result.Data.MatchId.empty()) co_return;
+        const auto chatId = SaveManager::Get<std::string>("last_chat_id");
+        auto invite = co_await handler->ChatService().InviteToMatch(chatId, result.Data.MatchId);
+        if (invite.Success) _inviteToMatchResult = invite.Data;
         co_return;
     }
     PlaySound(&AudioManager::PlaySearchingOpponentsSFX);
@@ -297,28 +300,32 @@ void GameManagerBase::OnLeaveUser(const UserLeavePacket& packet) {
     EndGame(true);
 }
 
+// Once a leave has begun, later calls do nothing: the menu loads once and the server hears one leave.
 void GameManagerBase::LeaveGame() {
+    if (_leaving) return;
     if (_isMatchStarted) {
-        const auto matchId = MatchId();
-        if (_isMatchOver) {
-            SendLeave(matchId);
-            LoadMenu();
-            return;
-        }
-        auto leave = [matchId] {
+        Engine::Ref<GameManagerBase> self(*this);
+        auto leave = [self, matchId = MatchId()] {
+            GameManagerBase* manager = self.Get();
+            if (!manager || manager->_leaving) return;
+            manager->_leaving = true;
             SendLeave(matchId);
             LoadMenu();
         };
-        if (auto* view = View())
-            view->OpenLeavePopup(leave);
-        else
+        auto* view = View();
+        if (_isMatchOver || !view)
             leave();
+        else
+            view->OpenLeavePopup(leave);
         return;
     }
-    if (_leaving) return;
     _leaving = true;
     CancelScheduledCall("StartWithBot");
-    if (auto h = Handler()) Engine::StartFlow(h->MatchmakeService().CancelMatchMake());
+    if (auto h = Handler()) {
+        if (_inviteToMatchResult)
+            Engine::StartFlow(h->ChatService().DeleteInviteToMatch(_inviteToMatchResult->Id));
+        Engine::StartFlow(h->MatchmakeService().CancelMatchMake());
+    }
     LoadMenu();
 }
 

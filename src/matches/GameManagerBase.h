@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "matches/GamesModels.h"
 #include "network/socket/MatchModels.h"
+#include "social/ChatModels.h"
 
 #include <functional>
 #include <memory>
@@ -152,6 +153,7 @@ private:
     std::vector<std::string> _botNames;
     Engine::Tweening::Tween _opponentTimeout;
     Engine::Tweening::Tween _ownTimeoutWarning;
+    std::optional<Game::Network::Rest::Services::Chat::Models::ChatMessagePacket> _inviteToMatchResult;
     Engine::Ref<GameManagerBaseView> _viewBase;
     const Engine::Vector2 _START_WITH_BOT_WAIT_RANGE{7, 10};
 

@@ -8,6 +8,7 @@
 #include "foundation/LoggerManager.h"
 #include "foundation/SaveManager.h"
 #include "foundation/SceneLoader.h"
+#include "foundation/TabManager.h"
 #include "matches/CoinMirror.h"
 #include "matches/GameDetailsView.h"
 #include "matches/GamesService.h"
@@ -118,7 +119,7 @@ void GameSelectionController::Start() {
 Engine::Routine GameSelectionController::OpenRoutine() {
     co_await Engine::WaitEndOfFrame{};
     if (SaveManager::Get<bool>("move_to_games_list")) {
-        if (mainMenuTabManager) mainMenuTabManager(2, true, false);
+        if (auto* tabs = mainMenuTabManager.Get()) tabs->SelectTab(2, true, false);
         SaveManager::Set<bool>("move_to_games_list", false);
     }
 }

@@ -18,6 +18,7 @@ class Button;
 } // namespace Engine::Ui
 
 class GameDetailsView;
+class TabManager;
 
 namespace GameSelection {
 
@@ -68,8 +69,8 @@ public:
     static inline std::shared_ptr<GameConfig> CURRENT_CONFIG;
 
     Engine::Template gameDetailsViewTemplate;
-    // Selects a tab of the menu's tab bar (index, raise its events, silenced); the games tab is index 2.
-    std::function<void(int, bool, bool)> mainMenuTabManager;
+    // The menu's tab bar; the games tab is index 2.
+    Engine::Ref<TabManager> mainMenuTabManager;
 
     void Awake() override;
     void Start() override;

@@ -181,7 +181,6 @@ public:
     Engine::Task<RequestResult<WithBotMatchmakeResponse>>
     StartMatchMakeWithBot(const std::string& game) override;
 
-    const std::shared_ptr<Repository>& CurrentRepository() const { return _repository; }
 
 private:
     // Throws for a server id outside the five.

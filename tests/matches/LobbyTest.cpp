@@ -59,7 +59,7 @@ TEST_F(Lobby, ListsTheServersAvailableKnownGamesInCatalogueOrderWithMergedCostsA
     OpenMenu();
     EXPECT_EQ(ShownButtons(), (std::vector<std::string>{"MENCH", "SNEKE_LADDER", "DOT_LINE", "TIC_TAC_TOE"}));
     UiDriver ui(engine);
-    EXPECT_FALSE(ui.IsShown("GameSelection/loading"));
+    EXPECT_FALSE(ui.IsShown("gamesTab/loading"));
     EXPECT_EQ(Game("MENCH")->Cost(), 50);
     EXPECT_EQ(Game("MENCH")->GameConfigs()[1]->CoinPrize(), 200);
     EXPECT_EQ(Game("SNEKE_LADDER")->GameConfigs()[0]->CoinPrize(), 80);
@@ -95,7 +95,7 @@ TEST_F(Lobby, TheListWaitsForTheSocketAndAFailedListKeepsTheLoadingIndicator) {
     UiDriver ui(engine);
     engine.Advance(2);
     EXPECT_TRUE(ShownButtons().empty());
-    EXPECT_TRUE(ui.IsShown("GameSelection/loading"));
+    EXPECT_TRUE(ui.IsShown("gamesTab/loading"));
     engine.LastSocket()->Connect();
     engine.Step(2);
     EXPECT_EQ(ShownButtons().size(), 4u);
@@ -106,7 +106,7 @@ TEST_F(Lobby, TheListWaitsForTheSocketAndAFailedListKeepsTheLoadingIndicator) {
     Engine::Scenes::LoadAsync("Menu");
     engine.Step(5);
     EXPECT_TRUE(ShownButtons().empty());
-    EXPECT_TRUE(ui.IsShown("GameSelection/loading"));
+    EXPECT_TRUE(ui.IsShown("gamesTab/loading"));
 }
 
 TEST_F(Lobby, TooFewCoinsShowTheWalletsPopupAndChangeNothing) {
@@ -208,7 +208,11 @@ TEST_F(Lobby, DetailsShowModesCostsPrizesTutorialAndTheLeaderboardOnce) {
     engine.Step(2);
     EXPECT_EQ(Count(HttpMethod::Get, "/api/v1/game-stats/leaderboard/g1"), 1);
 
-    // a free game without a tutorial page
+    // a free game without a tutorial page (the offline game is a preview until its scene comes)
+    Controller().OpenDetails(Game("TIC_TAC_TOE"));
+    engine.Step(1);
+    EXPECT_EQ(Controller().DetailsView(), details);
+    Game("TIC_TAC_TOE")->onlyPreview = false;
     Controller().OpenDetails(Game("TIC_TAC_TOE"));
     engine.Step(2);
     auto* ttt = Controller().DetailsView();
@@ -216,6 +220,32 @@ TEST_F(Lobby, DetailsShowModesCostsPrizesTutorialAndTheLeaderboardOnce) {
     EXPECT_FALSE(ttt->tutorialTabBtn->IsActiveSelf());
     auto* row = ttt->modesHolder->GetChild(0)->GetComponent<GameModeItemView>();
     EXPECT_EQ(row->costText->GetText(), "Free");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Lobby, AnotherLoadWhileNothingIsShownSendsASecondRequestAndOnlyItCallsBack) {
+    engine.Http().When(HttpMethod::Get, "/api/v1/games/user").Hold();
+    OpenMenu(false);
+    int calls = 0;
+    size_t shown = 0;
+    Controller().LoadGames([&](const std::vector<std::shared_ptr<GameInfo>>& games) {
+        ++calls;
+        shown = games.size();
+    });
+    engine.Step(2);
+    EXPECT_EQ(Count(HttpMethod::Get, "/api/v1/games/user"), 2);
+    engine.Http().ReleaseHeld(200, GAMES);
+    engine.Step(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(shown, 4u);
+    EXPECT_EQ(ShownButtons().size(), 4u);
+    // once something is shown the callback gets the list at once
+    Controller().LoadGames([&](const std::vector<std::shared_ptr<GameInfo>>&) { ++calls; });
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Count(HttpMethod::Get, "/api/v1/games/user"), 2);
 }
 
 } // namespace

@@ -511,3 +511,103 @@ TEST_F(Framework, SnakesAndLaddersPicksItsResultsPanelByTheRows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Framework, AFriendlyMatchInvitesIntoTheLastChatAndLeavingDeletesTheInvitation) {
+    ScriptServer();
+    engine.Http()
+        .When(HttpMethod::Post, "/api/v1/chats/messages/invite")
+        .Reply(200, R"({"message":"OK","data":{"id":"msg1","text":"","chatId":"c1"}})");
+    engine.Http().When(HttpMethod::Delete, "/api/v1/chats/messages/invite/msg1").Reply(200, OK);
+    SaveManager::Set<std::string>("last_chat_id", "c1");
+    EnterGame("MENCH", 0, true);
+    auto invite = Sent(HttpMethod::Post, "/api/v1/chats/messages/invite");
+    ASSERT_EQ(invite.size(), 1u);
+    EXPECT_EQ(BodyOf(invite[0])["chatId"], "c1");
+    EXPECT_EQ(BodyOf(invite[0])["matchId"], "f1");
+    UiDriver ui(engine);
+    ui.Click("cancelMatchmakeBtn");
+    EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/chats/messages/invite/msg1"), 1);
+    EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/ludo/match-make"), 1);
+}
+
+TEST_F(Framework, AFailedInvitationLeavesNothingToDeleteAndPublicLeavingOnlyCancels) {
+    ScriptServer();
+    engine.Http()
+        .When(HttpMethod::Post, "/api/v1/chats/messages/invite")
+        .Reply(403, R"({"message":"notParticipant","data":null})");
+    EnterGame("MENCH", 0, true);
+    UiDriver ui(engine);
+    ui.Click("cancelMatchmakeBtn");
+    EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/ludo/match-make"), 1);
+    int deletes = 0;
+    for (const auto& r : engine.Http().Requests())
+        if (r.method == HttpMethod::Delete && r.path.rfind("/api/v1/chats/", 0) == 0) ++deletes;
+    EXPECT_EQ(deletes, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Framework, AfterARepeatedOutcomeOnePressLeavesOnce) {
+    ScriptServer();
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("me", "Me"), Profile("a", "A"), Profile("b", "B"), Profile("c", "C")});
+    Emit("user-left", {{"userId", "a"}});
+    Emit("match-ended", {{"players",
+                          {{{"id", "me"}, {"score", 0}, {"result", "DRAW"}, {"xp", 10}, {"coins", 50}},
+                           {{"id", "b"}, {"score", 0}, {"result", "DRAW"}, {"xp", 10}, {"coins", 50}}}}});
+    Emit("match-ended", {{"players",
+                          {{{"id", "me"}, {"score", 0}, {"result", "DRAW"}, {"xp", 10}, {"coins", 50}},
+                           {{"id", "b"}, {"score", 0}, {"result", "DRAW"}, {"xp", 10}, {"coins", 50}}}}});
+    UiDriver ui(engine);
+    // every outcome that arrives is shown and paid again, as the server sends it
+    EXPECT_EQ(increased, (std::vector<int>{50, 50}));
+    ui.Click("fourPlayerResultsView/returnToMenuBtn");
+    ASSERT_TRUE(engine.RunUntil([] { return Engine::Scenes::Active().Name() == "Menu"; }, 3));
+    engine.Step(5);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/matches/m1/leave"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Framework, AnIdWithBotInAnyCaseIsABotRowAndNeverVip) {
+    ScriptServer();
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("me", "Me"), Profile("Bot 7", "Seven", true), Profile("xROBOTx", "Robo", true),
+                     Profile("vip", "Vip", true)});
+    Emit("user-left", {{"userId", "vip"}});
+    auto rows = LastReport()["results"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1]["isBot"], true);
+    EXPECT_EQ(rows[1]["isVip"], false);
+    EXPECT_EQ(rows[2]["isBot"], true);
+    EXPECT_EQ(rows[2]["isVip"], false);
+    EXPECT_EQ(rows[0]["isBot"], false);
+}
+
+TEST_F(Framework, AClientLeftAloneInAFourPlayerMatchEndsWithFourRows) {
+    ScriptServer();
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("me", "Me"), Profile("a", "A"), Profile("b", "B"), Profile("c", "C")});
+    Manager().SetUserScore("me", 4);
+    // the first two leaves end the match by report; the third finds it over already
+    Emit("user-left", {{"userId", "a"}});
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1"), 1);
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("me", "Me"), Profile("a", "A")});
+    Manager().SetUserScore("me", 4);
+    Emit("user-left", {{"userId", "a"}});
+    UiDriver ui(engine);
+    ASSERT_TRUE(ui.IsShown("fourPlayerResultsView"));
+    EXPECT_EQ(ui.TextOf("fourPlayerResultsView/playerScoreText"), "4");
+    for (const char* slot : {"opponent1", "opponent2", "opponent3"})
+        EXPECT_EQ(ui.TextOf(std::string("fourPlayerResultsView/") + slot + "ScoreText"), "0") << slot;
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1"), 1);
+}
+
+} // namespace
