@@ -14,20 +14,6 @@ constexpr auto JsonEnumStrings(ResultType) {
         {{ResultType::Win, "WIN"}, {ResultType::Draw, "DRAW"}, {ResultType::Lose, "LOSE"}});
 }
 
-// One row of a match report: a player's (or bot's) score and outcome.
-struct PlayerResult {
-    std::string UserId;
-    int32_t Score = 0;
-    ResultType Result = ResultType::Lose;
-    bool IsBot = false;
-    bool IsVip = false;
-    ENGINE_JSON_FIELDS(Engine::Json::Field("id", &PlayerResult::UserId),
-                       Engine::Json::Field("score", &PlayerResult::Score),
-                       Engine::Json::Field("result", &PlayerResult::Result),
-                       Engine::Json::Field("isBot", &PlayerResult::IsBot),
-                       Engine::Json::Field("isVip", &PlayerResult::IsVip))
-};
-
 namespace Models {
 
 // One game of the server.
@@ -53,4 +39,19 @@ struct GamesResponse {
 };
 
 } // namespace Models
+
+// One row of a match report posted to a game's handle-end.
+struct PlayerResult {
+    std::string UserId;
+    int32_t Score = 0;
+    ResultType Result = ResultType::Lose;
+    bool IsBot = false;
+    bool IsVip = false;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("id", &PlayerResult::UserId),
+                       Engine::Json::Field("score", &PlayerResult::Score),
+                       Engine::Json::Field("result", &PlayerResult::Result),
+                       Engine::Json::Field("isBot", &PlayerResult::IsBot),
+                       Engine::Json::Field("isVip", &PlayerResult::IsVip))
+};
+
 } // namespace Game::Network::Rest::Services::Games
