@@ -107,7 +107,7 @@ void BuildBoard(Games::Ludo::GameManager& manager, Games::Ludo::Views::GameManag
     Place(turn.GameObject(), {0, 8 * CELL}, {10 * CELL, CELL});
     turn.GameObject().SetActive(false);
     view.turnTitle = turn;
-    auto& bar = W::Panel(&managerObject, "timer");
+    auto& bar = W::Panel(&managerObject, "timerBar");
     Place(bar, {0, -8 * CELL}, {10 * CELL, CELL / 4});
     auto& slider = bar.AddComponent<Engine::Ui::Slider>();
     slider.SetValue(1);

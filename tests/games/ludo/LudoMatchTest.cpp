@@ -26,7 +26,8 @@ protected:
         auto& http = engine.Http();
         http.When(HttpMethod::Post, "/api/v1/ludo/match-make").Reply(200, OK);
         http.When(HttpMethod::Delete, "/api/v1/ludo/match-make").Reply(200, OK);
-        http.When(HttpMethod::Post, "/api/v1/ludo/match-make/with-bot").Reply(200, R"({"message":"OK","data":{}})");
+        http.When(HttpMethod::Post, "/api/v1/ludo/match-make/with-bot")
+            .Reply(200, R"({"message":"OK","data":{}})");
         http.When(HttpMethod::Post, "/api/v1/matches/m1/leave").Reply(200, OK);
         http.When(HttpMethod::Post, "/api/v1/ludo/handle-end/m1").Reply(200, OK);
         http.When(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice").Reply(200, OK);
@@ -63,7 +64,8 @@ protected:
         for (int k = 0; k < 4; ++k) {
             const LudoToken t{0, k};
             if (s->IsAtHome(t) || s->HasReachedEnd(t)) continue;
-            const int rest = board.PathLength(TokenColor::Blue) - 1 - board.PlaceInPath(TokenColor::Blue, s->PositionOf(t));
+            const int rest = board.PathLength(TokenColor::Blue) - 1 -
+                             board.PlaceInPath(TokenColor::Blue, s->PositionOf(t));
             return std::min(6, rest);
         }
         return 6;
@@ -86,12 +88,15 @@ protected:
         UiDriver ui(engine);
         auto& m = Ludo();
         bool clickedOutOfTurn = false;
+        bool ended = false;
+        int taps = 0;
         double elapsed = 0;
         while (!m.IsMatchOver() && elapsed < maxSeconds) {
             auto* die = m.dice.Get();
             ASSERT_NE(die, nullptr);
             if (Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1") > 0) {
                 EmitEndFromReport();
+                ended = true;
                 break;
             }
             if (m.IsMyTurn() && die->IsWaitingToRoll() && !m.IsTokenMoving()) {
@@ -104,6 +109,7 @@ protected:
                 Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", ChooseNumber(m)}});
             } else if (auto* t = TokenToTap(m)) {
                 ui.Click(Engine::Ref<Engine::SceneObject>(t->GameObject()));
+                ++taps;
                 engine.Step(1);
             } else {
                 if (!m.IsMyTurn() && !die->IsRolling() && !clickedOutOfTurn) {
@@ -111,15 +117,19 @@ protected:
                     const int before = Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice");
                     ui.Click("dice");
                     EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before);
-                    EXPECT_GT(die->errorText->GetAlpha(), 0.99f);
+                    EXPECT_GT(die->errorText->Alpha(), 0.99f);
                     clickedOutOfTurn = true;
                 }
                 engine.Advance(0.25);
                 elapsed += 0.25;
             }
         }
-        if (!m.IsMatchOver() && Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1") > 0) EmitEndFromReport();
+        if (!ended && Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1") > 0) EmitEndFromReport();
         EXPECT_TRUE(clickedOutOfTurn);
+        EXPECT_GT(taps, 0);
+        // the bots played their turns on the phone
+        EXPECT_TRUE(engine.LogContains("LudoSocket:: EmitOnDiceRolled:: Dice roll emitted."));
+        EXPECT_TRUE(engine.LogContains("LudoSocket:: EmitOnTokenMoved:: Token move emitted."));
     }
 
     // "match-ended" as the server would send it for the report the client posted.
@@ -136,13 +146,10 @@ protected:
                                {"coins", r["result"] == "WIN" ? 50 : 0}});
         Emit("match-ended", {{"players", players}});
     }
-};
 
-TEST_F(LudoMatch, ABotMatchIsPlayedByTapsToTheResultsPanel) {
-    for (const int mode : {0, 1}) {
-        SCOPED_TRACE(mode);
+    // A bot match of the mode from the fallback to the results panel.
+    void PlayBotMatch(int mode) {
         Engine::Random::Seed(7);
-        engine.Http().Clear();
         ScriptServer({"me"}, "somebody");
         EnterGame("MENCH", mode);
         const int players = mode == 0 ? 2 : 4;
@@ -161,28 +168,141 @@ TEST_F(LudoMatch, ABotMatchIsPlayedByTapsToTheResultsPanel) {
         EXPECT_EQ(m.UserTurnId(), "me");
         UiDriver ui(engine);
         EXPECT_EQ(ui.TextOf("turnTitle"), "Your turn");
-        EXPECT_TRUE(ui.IsShown("timer"));
+        EXPECT_TRUE(ui.IsShown("timerBar"));
         EXPECT_FALSE(ui.IsShown("blueScoreCounter"));
 
         PlayToTheEnd(4000);
         ASSERT_TRUE(m.IsMatchOver());
         // nothing is posted per move in a bot match
         EXPECT_EQ(MoveCount(), 0);
-        const bool won = m.LocalPlayer()->Score == 4;
         const std::string panel = players == 2 ? "twoPlayerResultsView" : "fourPlayerResultsView";
         ASSERT_TRUE(ui.IsShown(panel));
-        EXPECT_EQ(ui.TextOf(panel + "/resultText"), won ? "You won!" : "You lost!");
+        EXPECT_EQ(m.LocalPlayer()->Score, 4); // the test's numbers are the best ones
+        EXPECT_EQ(ui.TextOf(panel + "/resultText"), "You won!");
         EXPECT_FALSE(ui.IsShown("turnTitle"));
         EXPECT_FALSE(ui.IsShown("dice"));
-        EXPECT_FALSE(ui.IsShown("timer"));
-        EXPECT_TRUE(won); // the test's numbers are the best ones
+        EXPECT_FALSE(ui.IsShown("timerBar"));
         EXPECT_TRUE(ui.IsShown("blueScoreCounter"));
         EXPECT_EQ(ui.TextOf("blueScoreCounterText"), "4");
         EXPECT_EQ(increased, (std::vector<int>{50}));
-        increased.clear();
-        Engine::Scenes::LoadAsync("Menu");
-        ASSERT_TRUE(engine.RunUntil([] { return Engine::Scenes::Active().Name() == "Menu"; }, 5));
     }
+};
+
+TEST_F(LudoMatch, ATwoPlayerBotMatchIsPlayedByTapsToTheResultsPanel) {
+    PlayBotMatch(0);
+}
+
+TEST_F(LudoMatch, AFourPlayerBotMatchIsPlayedByTapsToTheResultsPanel) {
+    PlayBotMatch(1);
+}
+
+TEST_F(LudoMatch, AnOnlineMatchPostsTheLocalMovesAppliesTheRelayedOnesAndEndsWhenTheOpponentLeaves) {
+    ScriptServer({"me", "opp"}, "me");
+    engine.Http().When(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-0/move").Reply(200, OK, "", 1.0);
+    EnterGame("MENCH", 0);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    auto& m = Ludo();
+    UiDriver ui(engine);
+    const auto& board = m.State()->Board();
+    // the opponent was listed by the server: its generated list finds no free spot
+    EXPECT_EQ(m.AllTokens().size(), 8u);
+    EXPECT_TRUE(engine.LogContains("Ludo:: GameManager:: AddTokenToBoard:: There is no init empty space!"));
+    EXPECT_EQ(m.FindToken("t-opp-0")->Seat(), 1);
+    EXPECT_EQ(ui.TextOf("player1/playerName"), "Rival");
+    EXPECT_EQ(ui.TextOf("turnTitle"), "Your turn");
+
+    // a six: every home token may leave; two quick taps make one move
+    ui.Click("dice");
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), 1);
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 6}});
+    engine.Advance(3.1);
+    EXPECT_EQ(ui.TextOf("turnTitle"), "Choose a token");
+    ui.Click("token_blue_0");
+    ui.TryClick("token_blue_1");
+    engine.Step(2);
+    auto moves = Sent(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-0/move");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(BodyOf(moves[0])["toPosition"], board.Start(TokenColor::Blue));
+    EXPECT_EQ(BodyOf(moves[0])["shouldChangeTurn"], false);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-1/move"), 0);
+    // the server's copy of the own move changes nothing
+    Emit("ludo:move-token",
+         {{"userId", "me"}, {"tokenId", "t-me-1"}, {"toPosition", board.Start(TokenColor::Blue)}});
+    EXPECT_TRUE(m.State()->IsAtHome({0, 1}));
+    engine.Advance(1.2);
+    // after a six the same player rolls again
+    EXPECT_EQ(m.UserTurnId(), "me");
+    EXPECT_EQ(ui.TextOf("turnTitle"), "Your turn");
+    ui.Click("dice");
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 2}});
+    engine.Advance(3.1);
+    // one movable token moves by itself
+    moves = Sent(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-0/move");
+    ASSERT_EQ(moves.size(), 2u);
+    const int two = board.Path(TokenColor::Blue)[2];
+    EXPECT_EQ(BodyOf(moves[1])["toPosition"], two);
+    EXPECT_EQ(BodyOf(moves[1])["shouldChangeTurn"], true);
+    engine.Advance(1.5);
+    EXPECT_EQ(m.UserTurnId(), "opp");
+    EXPECT_EQ(ui.TextOf("turnTitle"), "Rival's turn");
+    EXPECT_EQ(m.FindToken("t-me-0")->CurrentPosition()->Index(), two);
+
+    // out of turn the die asks for nothing
+    ui.Click("dice");
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), 2);
+
+    // the opponent's roll and relayed move; its token lands on ours and sends it home
+    Emit("ludo:roll-dice", {{"userId", "opp"}, {"diceNumber", 6}});
+    engine.Advance(3.1);
+    EXPECT_EQ(MoveCount(), 2);
+    Emit("ludo:move-token", {{"userId", "opp"}, {"tokenId", "t-opp-0"}, {"toPosition", two}});
+    engine.Advance(3);
+    EXPECT_EQ(m.FindToken("t-opp-0")->CurrentPosition()->Index(), two);
+    EXPECT_EQ(m.FindToken("t-me-0")->CurrentPosition()->Index(), board.HomeSpots(TokenColor::Blue)[0]);
+    EXPECT_TRUE(m.State()->IsAtHome({0, 0}));
+    // the victim's return home is posted too
+    moves = Sent(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-0/move");
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(BodyOf(moves[2])["toPosition"], board.HomeSpots(TokenColor::Blue)[0]);
+    // an unknown token is ignored
+    Emit("ludo:move-token", {{"userId", "opp"}, {"tokenId", "nope"}, {"toPosition", two}});
+    EXPECT_TRUE(engine.LogContains("no such token or position"));
+
+    // the opponent leaves: the match ends here as a win
+    Emit("user-left", {{"userId", "opp"}});
+    ASSERT_TRUE(m.IsMatchOver());
+    ASSERT_TRUE(ui.IsShown("twoPlayerResultsView"));
+    EXPECT_EQ(ui.TextOf("twoPlayerResultsView/resultText"), "You won!");
+    EXPECT_EQ(ui.TextOf("player1/playerName"), "Waiting for a player");
+    EXPECT_FALSE(ui.IsShown("dice"));
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1"), 0);
+}
+
+TEST_F(LudoMatch, OnABotsTurnTheDieCannotBeRolled) {
+    Engine::Random::Seed(3);
+    ScriptServer({"me"}, "me");
+    EnterGame("MENCH", 0);
+    engine.Advance(10.5);
+    auto& m = Ludo();
+    ASSERT_TRUE(m.StartedWithBot());
+    EmitStart("m1", {Profile("me", "Me")});
+    engine.Step(2);
+    const std::string bot = m.Users()[1]->Id;
+    UiDriver ui(engine);
+    // the player rolls a one: nothing can move, the turn goes to the bot
+    ui.Click("dice");
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 1}});
+    engine.Advance(3.1);
+    ASSERT_EQ(m.UserTurnId(), bot);
+    // the bot thinks, then raises its roll on the phone
+    ASSERT_TRUE(engine.RunUntil([&] { return engine.LogContains("LudoSocket:: EmitOnDiceRolled"); }, 5));
+    EXPECT_FALSE(m.dice->IsWaitingToRoll());
+    EXPECT_FALSE(m.IsMyTurn());
+    const int before = Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice");
+    ui.Click("dice");
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before);
+    EXPECT_EQ(MoveCount(), 0);
 }
 
 } // namespace
