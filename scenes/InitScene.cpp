@@ -16,6 +16,7 @@
 #include "foundation/RemoteAssetsManager.h"
 #include "foundation/SceneLoader.h"
 #include "foundation/ThemeManager.h"
+#include "matches/GamesSO.h"
 #include "network/NetworkClient.h"
 #include "scenes/Widgets.h"
 #include "shop/MarketIntentsController.h"
@@ -41,7 +42,7 @@ void BuildManagers() {
     logger.logNetworkWarning = true;
     logger.logNetworkError = true;
 
-    SceneObject::Create("DataHolder").AddComponent<DataHolder>();
+    SceneObject::Create("DataHolder").AddComponent<DataHolder>().gamesSO = GamesSO::Load();
 
     auto& fps = SceneObject::Create("FPSManager").AddComponent<FPSManager>();
     fps.FPS = 60; // our choice: the phone's usual rate

@@ -1,6 +1,7 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/ChatTemplates.h"
 #include "scenes/InitScene.h"
+#include "scenes/MatchTemplates.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PopupTemplates.h"
 
@@ -9,6 +10,7 @@ namespace Builders {
 void RegisterAll() {
     RegisterPopupTemplates();
     RegisterChatTemplates();
+    RegisterMatchTemplates();
     RegisterInitScene();
     RegisterLoginScene();
     RegisterMenuScene();

@@ -2,6 +2,7 @@
 #include "engine/json/Json.h"
 #include "foundation/Singleton.h"
 
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -9,8 +10,13 @@
 
 // The persistent holder of the catalogues and of a small cache of server data keyed by the data's type.
 // Each value is kept as its JSON text, so every reader gets a fresh copy.
+class GamesSO;
+
 class DataHolder : public Singleton<DataHolder> {
 public:
+    // The games catalogue.
+    std::shared_ptr<GamesSO> gamesSO;
+
     template <class T>
     void AddLoadedData(const std::string& json) {
         _loadedData[std::type_index(typeid(T))] = json;

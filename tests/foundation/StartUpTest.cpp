@@ -78,6 +78,26 @@ TEST_F(StartUpTest, FailedSettingsAskToRetryAndCacheOnlyASuccess) {
     EXPECT_TRUE(DataHolder::Instance().GetLoadedData(cached));
 }
 
+TEST_F(StartUpTest, SettingsAnswersThatAreNotJsonAskToRetryLikeFailedOnes) {
+    for (int status : {502, 200}) {
+        SCOPED_TRACE(status);
+        engine.Restart();
+        SaveManager::ResetForRestart();
+        Builders::RegisterAll();
+        ui = std::make_unique<Testing::UiDriver>(engine);
+        engine.Http()
+            .When(HttpMethod::Get, "/api/v1/settings/user")
+            .Reply(status, "<!DOCTYPE html><html><body><h1>gateway</h1></body></html>");
+        LoadInit();
+        ASSERT_TRUE(engine.RunUntil([&] { return ui->Find("InfoPopup/btn").Get() != nullptr; }, 5));
+        EXPECT_EQ(ui->TextOf("InfoPopup/infoText"), L10n::Localization::GetString("Errors", "NO_CONNECTION"));
+        EXPECT_EQ(Scene(), "Init");
+        ScriptSettings();
+        ui->Click("InfoPopup/btn");
+        EXPECT_TRUE(ReachScene("Login"));
+    }
+}
+
 TEST_F(StartUpTest, SignedInPlayerRefreshesAndGoesToTheMenu) {
     ServiceHandler::SetAccessToken("acc");
     ServiceHandler::SetRefreshToken("ref");

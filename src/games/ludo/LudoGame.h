@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "games/ludo/LudoPackets.h"
+#include "games/shared/GameRestClient.h"
 #include "matches/GamesModels.h"
 #include "network/rest/Models.h"
 
@@ -19,9 +20,10 @@ using Rest::Models::RequestResult;
 // Ludo's REST calls: the match state, token moves, roll requests, skips and the end report. Each call
 // writes its line, sends one authorised request and returns the handler's result unchanged; nothing is
 // retried. Ids go into the paths percent-encoded as one segment each.
-class LudoGame {
+class LudoGame final : public GameRestClient {
 public:
-    explicit LudoGame(std::weak_ptr<ServiceHandler> handler) : _handler(std::move(handler)) {}
+    explicit LudoGame(std::weak_ptr<ServiceHandler> handler)
+        : GameRestClient(handler, "LudoGame", "ludo"), _handler(std::move(handler)) {}
 
     Engine::Task<RequestResult<Models::InfoResponse>> GetInfo(const std::string& matchId);
     Engine::Task<RequestResult<bool>> MoveToken(const std::string& matchId, const std::string& tokenId,

@@ -21,6 +21,11 @@ namespace Game::Network::Rest::Services::Friends {
 class IFriendsService;
 }
 class IChatService;
+namespace Game::Network::Rest::Services::Games {
+class GamesService;
+}
+class MatchmakeService;
+class MatchesService;
 
 namespace Game::Network::Rest {
 
@@ -42,6 +47,9 @@ public:
     Services::GameSettings::IGameSettingsService& GameSettingsService() const { return *_gameSettings; }
     Services::Friends::IFriendsService& FriendsService() const { return *_friends; }
     ::IChatService& ChatService() const { return *_chat; }
+    Services::Games::GamesService& GamesService() const { return *_games; }
+    ::MatchmakeService& MatchmakeService() const { return *_matchmake; }
+    ::MatchesService& MatchesService() const { return *_matches; }
 
     Engine::Event<std::string> OnDisplayError;
 
@@ -109,6 +117,9 @@ private:
     std::shared_ptr<Services::GameSettings::IGameSettingsService> _gameSettings;
     std::shared_ptr<Services::Friends::IFriendsService> _friends;
     std::shared_ptr<::IChatService> _chat;
+    std::shared_ptr<Services::Games::GamesService> _games;
+    std::shared_ptr<::MatchmakeService> _matchmake;
+    std::shared_ptr<::MatchesService> _matches;
 };
 
 // ---- templates ----
