@@ -7,6 +7,7 @@
 #include "matches/ResultsViews.h"
 
 #include <algorithm>
+#include <array>
 
 using Engine::Net::HttpMethod;
 using Engine::Testing::UiDriver;
@@ -303,6 +304,22 @@ TEST_F(LudoMatch, OnABotsTurnTheDieCannotBeRolled) {
     ui.Click("dice");
     EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before);
     EXPECT_EQ(MoveCount(), 0);
+}
+
+TEST_F(LudoMatch, ABotRollsASixFourTimesInTenAndOtherwiseOneToFive) {
+    Engine::Random::Seed(11);
+    auto& bot = Engine::SceneObject::Create("bot").AddComponent<Games::Ludo::AI>();
+    std::array<int, 7> seen{};
+    const int rolls = 20000;
+    for (int i = 0; i < rolls; ++i) {
+        const int n = bot.DrawNumber();
+        ASSERT_GE(n, 1);
+        ASSERT_LE(n, 6);
+        ++seen[static_cast<size_t>(n)];
+    }
+    EXPECT_NEAR(seen[6] / double(rolls), 0.4, 0.02);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_NEAR(seen[static_cast<size_t>(n)] / double(rolls), 0.12, 0.015) << n;
 }
 
 } // namespace
