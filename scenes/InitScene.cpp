@@ -14,6 +14,7 @@
 #include "foundation/LoggerManager.h"
 #include "foundation/SceneLoader.h"
 #include "network/NetworkClient.h"
+#include "scenes/AccountTemplates.h"
 #include "scenes/Widgets.h"
 #include "shop/MarketIntentsController.h"
 
@@ -38,7 +39,7 @@ void BuildManagers() {
     logger.logNetworkWarning = true;
     logger.logNetworkError = true;
 
-    SceneObject::Create("DataHolder").AddComponent<DataHolder>();
+    auto& dataHolder = SceneObject::Create("DataHolder").AddComponent<DataHolder>();
 
     auto& fps = SceneObject::Create("FPSManager").AddComponent<FPSManager>();
     fps.FPS = 60; // our choice: the phone's usual rate
@@ -90,6 +91,8 @@ void BuildManagers() {
     auto& indicator = W::Panel(&watchObject, "highPingIndicator");
     W::LocalText(&indicator, "highPingText", "Shared", "HIGH_PING");
     watch.highPingIndicator = indicator;
+
+    BuildAccountManagers(dataHolder);
 }
 
 void BuildInit() {

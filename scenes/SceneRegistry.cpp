@@ -1,4 +1,5 @@
 #include "scenes/SceneRegistry.h"
+#include "scenes/AccountTemplates.h"
 #include "scenes/InitScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PopupTemplates.h"
@@ -7,6 +8,7 @@ namespace Builders {
 
 void RegisterAll() {
     RegisterPopupTemplates();
+    RegisterAccountTemplates();
     RegisterInitScene();
     RegisterLoginScene();
     RegisterMenuScene();

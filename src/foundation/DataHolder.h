@@ -2,15 +2,24 @@
 #include "engine/json/Json.h"
 #include "foundation/Singleton.h"
 
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+class AvatarsSO;
+
 // The persistent holder of the catalogues and of a small cache of server data keyed by the data's type.
 // Each value is kept as its JSON text, so every reader gets a fresh copy.
 class DataHolder : public Singleton<DataHolder> {
 public:
+    // The local avatar catalogues: the players' avatars and frames, and the groups' avatars.
+    std::shared_ptr<const AvatarsSO> avatarsSO;
+    std::shared_ptr<const AvatarsSO> groupAvatarSO;
+    const std::shared_ptr<const AvatarsSO>& AvatarSO() const { return avatarsSO; }
+    const std::shared_ptr<const AvatarsSO>& GroupAvatarSO() const { return groupAvatarSO; }
+
     template <class T>
     void AddLoadedData(const std::string& json) {
         _loadedData[std::type_index(typeid(T))] = json;

@@ -38,5 +38,17 @@ struct GamesResponse {
                        Engine::Json::Field("rewards", &GamesResponse::Rewards))
 };
 
+// One player's statistics in one game.
+struct GameStatsResponse {
+    int32_t TotalWins = 0;
+    int32_t TotalLoses = 0;
+    int32_t XP = 0;
+    GamesResponse Game;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("totalWins", &GameStatsResponse::TotalWins),
+                       Engine::Json::Field("totalLoses", &GameStatsResponse::TotalLoses),
+                       Engine::Json::Field("xp", &GameStatsResponse::XP),
+                       Engine::Json::Field("game", &GameStatsResponse::Game))
+};
+
 } // namespace Models
 } // namespace Game::Network::Rest::Services::Games

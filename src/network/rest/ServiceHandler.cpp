@@ -1,5 +1,8 @@
 #include "network/rest/ServiceHandler.h"
+#include "account/AssetsService.h"
 #include "account/AuthenticationService.h"
+#include "account/DailyRewardsService.h"
+#include "account/UserProfileService.h"
 #include "engine/core/Console.h"
 #include "engine/crypto/TokenCipher.h"
 #include "engine/localization/Localization.h"
@@ -8,6 +11,7 @@
 #include "foundation/LoggerManager.h"
 #include "foundation/SaveManager.h"
 #include "network/settings/GameSettingsService.h"
+#include "shop/ShopService.h"
 #include "social/ChatService.h"
 
 #include <fmt/format.h>
@@ -83,7 +87,11 @@ void ServiceHandler::MakeServices() {
     // matchmaking, matches, friends, groups, chat, assets, shop, daily rewards.
     _authentication = std::make_shared<Services::Authentication::AuthenticationService>(self);
     _gameSettings = std::make_shared<Services::GameSettings::GameSettingsService>(self);
+    _userProfile = std::make_shared<Services::UserProfile::UserProfileService>(self);
     _chat = std::make_shared<Services::Chat::ChatService>(self);
+    _assets = std::make_shared<Services::Assets::AssetsService>(self);
+    _shop = std::make_shared<Services::Shop::ShopService>(self);
+    _dailyRewards = std::make_shared<Services::DailyReward::DailyRewardsService>(self);
 }
 
 std::optional<std::string> ServiceHandler::AccessToken() {

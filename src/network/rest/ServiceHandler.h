@@ -20,6 +20,18 @@ class IGameSettingsService;
 namespace Game::Network::Rest::Services::Chat {
 class IChatService;
 }
+namespace Game::Network::Rest::Services::UserProfile {
+class IUserProfileService;
+}
+namespace Game::Network::Rest::Services::Assets {
+class IAssetsService;
+}
+namespace Game::Network::Rest::Services::Shop {
+class IShopService;
+}
+namespace Game::Network::Rest::Services::DailyReward {
+class IDailyRewardsService;
+}
 
 namespace Game::Network::Rest {
 
@@ -40,6 +52,10 @@ public:
     }
     Services::GameSettings::IGameSettingsService& GameSettingsService() const { return *_gameSettings; }
     Services::Chat::IChatService& ChatService() const { return *_chat; }
+    Services::UserProfile::IUserProfileService& UserProfileService() const { return *_userProfile; }
+    Services::Assets::IAssetsService& AssetsService() const { return *_assets; }
+    Services::Shop::IShopService& ShopService() const { return *_shop; }
+    Services::DailyReward::IDailyRewardsService& DailyRewardsService() const { return *_dailyRewards; }
 
     Engine::Event<std::string> OnDisplayError;
 
@@ -104,6 +120,10 @@ private:
     std::shared_ptr<Services::Authentication::IAuthenticationService> _authentication;
     std::shared_ptr<Services::GameSettings::IGameSettingsService> _gameSettings;
     std::shared_ptr<Services::Chat::IChatService> _chat;
+    std::shared_ptr<Services::UserProfile::IUserProfileService> _userProfile;
+    std::shared_ptr<Services::Assets::IAssetsService> _assets;
+    std::shared_ptr<Services::Shop::IShopService> _shop;
+    std::shared_ptr<Services::DailyReward::IDailyRewardsService> _dailyRewards;
 };
 
 // ---- templates ----
