@@ -33,7 +33,9 @@ Engine::Task<> ChangeAvatar::Fill(Engine::Ref<ChangeAvatarView> view, bool group
     auto handler = Game::Network::NetworkClient::Instance().ServiceHandler();
     if (!handler) co_return;
     auto& assets = handler->AssetsService();
-    auto list = co_await (groupAvatar ? assets.GetGroupAvatars() : assets.GetUserAvatars());
+    // a named task: the conditional is not awaited as a temporary
+    auto request = groupAvatar ? assets.GetGroupAvatars() : assets.GetUserAvatars();
+    auto list = co_await request;
     auto* picker = view.Get();
     if (!picker || !list || !DataHolder::HasInstance()) co_return;
     auto so = groupAvatar ? DataHolder::Instance().GroupAvatarSO() : DataHolder::Instance().AvatarSO();
