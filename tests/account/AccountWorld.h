@@ -94,7 +94,11 @@ inline Json Profile(const std::string& id = "user-1", const std::string& name = 
 }
 
 inline Json Game(const std::string& name, bool available = true) {
-    return {{"id", "game-" + name}, {"name", name}, {"isAvailable", available}, {"cost", 50}, {"rewards", Json::array()}};
+    return {{"id", "game-" + name},
+            {"name", name},
+            {"isAvailable", available},
+            {"cost", 50},
+            {"rewards", Json::array()}};
 }
 inline Json Stat(const std::string& game, int wins, int xp, bool available = true) {
     return {{"totalWins", wins}, {"totalLoses", 1}, {"xp", xp}, {"game", Game(game, available)}};
@@ -145,7 +149,8 @@ protected:
             logger.logInfo = logger.logWarning = logger.logError = true;
             logger.logNetworkInfo = logger.logNetworkWarning = logger.logNetworkError = true;
             auto& holder = Engine::SceneObject::Create("DataHolder").AddComponent<DataHolder>();
-            auto& history = Engine::SceneObject::Create("BackHistoryManager").AddComponent<BackHistoryManager>();
+            auto& history =
+                Engine::SceneObject::Create("BackHistoryManager").AddComponent<BackHistoryManager>();
             history.exitPopup = Engine::Templates::Get("ConfirmPopup");
             auto& network =
                 Engine::SceneObject::Create("NetworkClient").AddComponent<Game::Network::NetworkClient>();
@@ -170,8 +175,9 @@ protected:
         }
         Engine::Scenes::LoadNow("Boot");
         engine.Step();
-        DataHolder::Instance().AddLoadedData<Game::Network::Rest::Services::GameSettings::Models::GameSettingsResponse>(
-            Settings().dump());
+        DataHolder::Instance()
+            .AddLoadedData<Game::Network::Rest::Services::GameSettings::Models::GameSettingsResponse>(
+                Settings().dump());
     }
 
     // Scripts the menu's calls with the fields above as they are now; later scripts take precedence.
@@ -184,7 +190,8 @@ protected:
         http.When(HttpMethod::Get, "/api/v1/daily-rewards/coin").Reply(200, Ok(daily));
         http.When(HttpMethod::Get, "/api/v1/assets/user").Reply(200, Ok(AllAssets()));
         if (subscription)
-            http.When(HttpMethod::Get, "/api/v1/user-subscriptions/user/active").Reply(200, Ok(*subscription));
+            http.When(HttpMethod::Get, "/api/v1/user-subscriptions/user/active")
+                .Reply(200, Ok(*subscription));
         else
             http.When(HttpMethod::Get, "/api/v1/user-subscriptions/user/active")
                 .Reply(404, Refused("hasNoActiveSubscription"));

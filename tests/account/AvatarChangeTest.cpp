@@ -14,7 +14,9 @@ namespace {
 using namespace AccountTesting;
 
 struct AvatarChangeTest : AccountWorld {
-    std::vector<Engine::Testing::RecordedRequest> Patches() { return Sent(HttpMethod::Patch, "/api/v1/users/profile"); }
+    std::vector<Engine::Testing::RecordedRequest> Patches() {
+        return Sent(HttpMethod::Patch, "/api/v1/users/profile");
+    }
     AvatarView& PanelAvatar() { return *ui.Get("profilePanel/info/avatarView")->GetComponent<AvatarView>(); }
     AvatarView& HeaderAvatar() { return *ui.Get("accountHeader/avatarView")->GetComponent<AvatarView>(); }
     ChangeAvatarView* Picker() { return ChangeAvatar::Instance().View(); }
@@ -28,7 +30,8 @@ struct AvatarChangeTest : AccountWorld {
     // From the profile: customise, then the avatar (or frame) button of the chooser; waits for the grid.
     void OpenPicker(bool frame = false) {
         ui.Click("profilePanel/info/customizeAvatarBtn");
-        ui.Click(frame ? "SelectAvatarPartView/customizeAvatarFrameBtn" : "SelectAvatarPartView/customizeAvatarBtn");
+        ui.Click(frame ? "SelectAvatarPartView/customizeAvatarFrameBtn"
+                       : "SelectAvatarPartView/customizeAvatarBtn");
         ASSERT_TRUE(engine.RunUntil(
             [&] { return frame ? !FramePicker()->Instances().empty() : !Picker()->Instances().empty(); }, 3))
             << ui.Dump();
@@ -37,7 +40,8 @@ struct AvatarChangeTest : AccountWorld {
     }
     void ClickCell(const std::string& key) {
         for (auto& c : Picker()->Instances())
-            if (c->Packet->ClientKey == key) return ui.Click(Engine::Ref<Engine::SceneObject>(c->GameObject()));
+            if (c->Packet->ClientKey == key)
+                return ui.Click(Engine::Ref<Engine::SceneObject>(c->GameObject()));
         ADD_FAILURE() << "no cell " << key;
     }
 };
@@ -45,8 +49,9 @@ struct AvatarChangeTest : AccountWorld {
 
 TEST_F(AvatarChangeTest, PickerMarksTheCurrentAvatarAndListsWhatTheServerOffersInCatalogueOrder) {
     OpenMenu();
-    Json offered = Json::array({Asset(AvatarId(9), "avatar_09", 1, "avatar"), Asset(AvatarId(2), "avatar_02", 1, "avatar"),
-                                Asset("zz", "avatar_99", 1, "avatar"), Asset(AvatarId(4), "avatar_04", 1, "avatar")});
+    Json offered = Json::array(
+        {Asset(AvatarId(9), "avatar_09", 1, "avatar"), Asset(AvatarId(2), "avatar_02", 1, "avatar"),
+         Asset("zz", "avatar_99", 1, "avatar"), Asset(AvatarId(4), "avatar_04", 1, "avatar")});
     engine.Http().When(HttpMethod::Get, "/api/v1/assets/user").Reply(200, Ok(offered));
     OpenPicker();
     EXPECT_EQ(CellKeys(), (std::vector<std::string>{"avatar_02", "avatar_04", "avatar_09"}));
@@ -75,7 +80,8 @@ TEST_F(AvatarChangeTest, ChosenAvatarIsSavedAndShownByEveryAvatarWidget) {
     engine.Http().When(HttpMethod::Patch, "/api/v1/users/profile").Reply(200, Ok(account));
     ScriptServer();
     ui.Click("ChangeAvatarView/submitBtn");
-    ASSERT_TRUE(engine.RunUntil([&] { return PanelAvatar().avatar->Sprite() == "avatar_07"; }, 3)) << ui.Dump();
+    ASSERT_TRUE(engine.RunUntil([&] { return PanelAvatar().avatar->Sprite() == "avatar_07"; }, 3))
+        << ui.Dump();
     EXPECT_FALSE(ui.IsShown("ChangeAvatarView"));
     ASSERT_EQ(Patches().size(), 1u);
     EXPECT_EQ(Patches()[0].body.value_or(""), "{\"avatarId\":\"" + AvatarId(7) + "\"}");
@@ -85,7 +91,8 @@ TEST_F(AvatarChangeTest, ChosenAvatarIsSavedAndShownByEveryAvatarWidget) {
     // the own-profile popup shows it as well
     ui.Click("accountHeader/avatarView");
     ASSERT_TRUE(engine.RunUntil([&] { return !controller->IsOpening(); }, 3));
-    EXPECT_EQ(ui.Get("PlayerProfileView/info/avatarView")->GetComponent<AvatarView>()->avatar->Sprite(), "avatar_07");
+    EXPECT_EQ(ui.Get("PlayerProfileView/info/avatarView")->GetComponent<AvatarView>()->avatar->Sprite(),
+              "avatar_07");
 }
 
 TEST_F(AvatarChangeTest, ChosenFrameIsSavedWithItsOwnKey) {
@@ -108,7 +115,9 @@ TEST_F(AvatarChangeTest, AnItemTheServerNoLongerListsSendsNothing) {
     OpenMenu();
     OpenPicker();
     ClickCell("avatar_11");
-    engine.Http().When(HttpMethod::Get, "/api/v1/assets/user").Reply(200, Ok(Json::array({Asset("1", "avatar_01", 1, "avatar")})));
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/assets/user")
+        .Reply(200, Ok(Json::array({Asset("1", "avatar_01", 1, "avatar")})));
     const size_t reloads = Sent(HttpMethod::Get, "/api/v1/auth/me").size();
     ui.Click("ChangeAvatarView/submitBtn");
     engine.Step(5);

@@ -43,8 +43,8 @@ struct AvatarsTest : AccountWorld {
 
 TEST_F(AvatarsTest, CatalogueKeysMatchTheServersAssets) {
     // every asset of the stand-in's data has its picture, and every picture is offered by the stand-in
-    std::ifstream file(std::filesystem::path(Engine::Resources::Assets::DefaultFolder()).parent_path() / "server" /
-                       "data" / "assets.json");
+    std::ifstream file(std::filesystem::path(Engine::Resources::Assets::DefaultFolder()).parent_path() /
+                       "server" / "data" / "assets.json");
     std::stringstream text;
     text << file.rdbuf();
     auto assets = Engine::Json::Parse(text.str());
@@ -72,16 +72,19 @@ TEST_F(AvatarsTest, LookUpsAreExactAndFallBackToTheDefault) {
     auto first = Players().GetAvatar("avatar_05");
     EXPECT_EQ(first, Players().GetAvatar("avatar_05")); // the very same item
     EXPECT_EQ(Players().GetAvatar("AVATAR_05"), Players().GetDefaultAvatar());
-    EXPECT_TRUE(engine.LogContains("AvatarsSO:: GetAvatar:: avatar with clientKey AVATAR_05 is not defined!"));
-    EXPECT_EQ(Players().GetAvatarCover("cover_09"), Players().GetDefaultAvatarCover());
     EXPECT_TRUE(
-        engine.LogContains("AvatarsSO:: GetAvatarCover:: avatar cover with clientKey cover_09 is not defined!"));
+        engine.LogContains("AvatarsSO:: GetAvatar:: avatar with clientKey AVATAR_05 is not defined!"));
+    EXPECT_EQ(Players().GetAvatarCover("cover_09"), Players().GetDefaultAvatarCover());
+    EXPECT_TRUE(engine.LogContains(
+        "AvatarsSO:: GetAvatarCover:: avatar cover with clientKey cover_09 is not defined!"));
     EXPECT_EQ(Groups().GetAvatar("avatar_01"), Groups().GetDefaultAvatar());
 }
 
 TEST_F(AvatarsTest, AvailableItemsFollowTheCatalogueOrder) {
-    std::vector<AssetPacket> server{Packet("avatar_09"), Packet("avatar_02"), Packet("nope"), Packet("avatar_02")};
-    EXPECT_EQ(Keys(Players().GetAvailableAvatars(server)), (std::vector<std::string>{"avatar_02", "avatar_09"}));
+    std::vector<AssetPacket> server{Packet("avatar_09"), Packet("avatar_02"), Packet("nope"),
+                                    Packet("avatar_02")};
+    EXPECT_EQ(Keys(Players().GetAvailableAvatars(server)),
+              (std::vector<std::string>{"avatar_02", "avatar_09"}));
     EXPECT_TRUE(Players().GetAvailableAvatars({}).empty());
     auto covers = Players().GetAvailableAvatarCovers({Packet("cover_06"), Packet("cover_01")});
     ASSERT_EQ(covers.size(), 2u);
@@ -109,12 +112,15 @@ TEST_F(AvatarsTest, ServerLookUpTurnsAnItemIntoTheServersAsset) {
     EXPECT_EQ(group.value().Id, GroupId(8));
 
     // the server lists only some avatars
-    engine.Http().When(HttpMethod::Get, "/api/v1/assets/user").Reply(200, Ok(Json::array({Asset("x", "avatar_01", 1, "avatar")})));
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/assets/user")
+        .Reply(200, Ok(Json::array({Asset("x", "avatar_01", 1, "avatar")})));
     Engine::Console::ClearCaptured();
     EXPECT_FALSE(Run(AvatarsSO::GetAvatarServerResponse(Players().GetAvatar("avatar_03"))).Result());
     int lines = 0;
     for (auto& e : Engine::Console::Captured())
-        if (e.message.find("AvatarsSO:: GetAvatarServerId:: avatar_03 is not defined on server") != std::string::npos)
+        if (e.message.find("AvatarsSO:: GetAvatarServerId:: avatar_03 is not defined on server") !=
+            std::string::npos)
             ++lines;
     EXPECT_EQ(lines, 1);
     // a failed request counts as an empty list
@@ -164,12 +170,13 @@ TEST(AvatarsCatalogue, MalformedCataloguesAreRefused) {
     using J = nlohmann::ordered_json;
     auto item = [](const char* k) { return J{{"clientKey", k}, {"sprite", k}}; };
     EXPECT_THROW(AvatarsSO::FromJson(J{{"avatars", J::array()}, {"defaultAvatar", "a"}}), std::exception);
-    EXPECT_THROW(AvatarsSO::FromJson(J{{"avatars", {item("a"), item("a")}}, {"defaultAvatar", "a"}}), std::exception);
+    EXPECT_THROW(AvatarsSO::FromJson(J{{"avatars", {item("a"), item("a")}}, {"defaultAvatar", "a"}}),
+                 std::exception);
     EXPECT_THROW(AvatarsSO::FromJson(J{{"avatars", {item("a")}}, {"defaultAvatar", "b"}}), std::exception);
     EXPECT_THROW(AvatarsSO::FromJson(J{{"avatars", {item("a")}},
-                                      {"avatarsCover", {item("c")}},
-                                      {"defaultAvatar", "a"},
-                                      {"defaultAvatarCover", "d"}}),
+                                       {"avatarsCover", {item("c")}},
+                                       {"defaultAvatar", "a"},
+                                       {"defaultAvatarCover", "d"}}),
                  std::exception);
     auto groups = AvatarsSO::FromJson(J{{"avatars", {item("a"), item("b")}}, {"defaultAvatar", "b"}});
     EXPECT_EQ(groups.GetDefaultAvatar(), groups.avatars[1]);

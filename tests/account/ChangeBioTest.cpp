@@ -10,7 +10,9 @@ struct ChangeBioTest : AccountWorld {
     Engine::Ui::InputField& Field() {
         return *ui.Get("ChangeBioView/bioField")->GetComponent<Engine::Ui::InputField>();
     }
-    std::vector<Engine::Testing::RecordedRequest> Patches() { return Sent(HttpMethod::Patch, "/api/v1/users/profile"); }
+    std::vector<Engine::Testing::RecordedRequest> Patches() {
+        return Sent(HttpMethod::Patch, "/api/v1/users/profile");
+    }
     void ExpectVipMessage() {
         ui.Click("profilePanel/info/updateBioBtn");
         engine.Step();
@@ -53,7 +55,8 @@ TEST_F(ChangeBioTest, VipEditsTheBioAloneAndTheProfileReloads) {
     ASSERT_TRUE(engine.RunUntil([&] { return !ui.IsShown("ChangeBioView"); }, 3));
     ASSERT_EQ(Patches().size(), 1u);
     EXPECT_EQ(Patches()[0].body.value_or(""), R"({"bio":"hello <b>world</b>"})");
-    EXPECT_TRUE(engine.RunUntil([&] { return Sent(HttpMethod::Get, "/api/v1/auth/me").size() > reloads; }, 3));
+    EXPECT_TRUE(
+        engine.RunUntil([&] { return Sent(HttpMethod::Get, "/api/v1/auth/me").size() > reloads; }, 3));
 }
 
 TEST_F(ChangeBioTest, LimitIsOneHundredFiftyCharacters) {

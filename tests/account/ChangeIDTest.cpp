@@ -30,18 +30,21 @@ TEST_F(ChangeIDTest, FirstChangeIsFreeAndKeepsTheCoins) {
     OpenMenu();
     engine.Http().When(HttpMethod::Patch, "/api/v1/users/username");
     std::vector<std::string> changed;
-    Engine::Scenes::FindFirst<ChangeIDController>()->OnChangeID.Add([&](const std::string& s) { changed.push_back(s); });
+    Engine::Scenes::FindFirst<ChangeIDController>()->OnChangeID.Add(
+        [&](const std::string& s) { changed.push_back(s); });
     const size_t reloads = Sent(HttpMethod::Get, "/api/v1/auth/me").size();
     OpenPopup();
     EXPECT_EQ(ui.TextOf("ChangeIDView/costText"), "Cost: Free");
     Enter("newname1");
     ui.Click("ChangeIDView/submitBtn");
     ASSERT_TRUE(engine.RunUntil([&] { return !ui.IsShown("ChangeIDView"); }, 3));
-    EXPECT_EQ(Sent(HttpMethod::Patch, "/api/v1/users/username").at(0).body.value_or(""), R"({"username":"newname1"})");
+    EXPECT_EQ(Sent(HttpMethod::Patch, "/api/v1/users/username").at(0).body.value_or(""),
+              R"({"username":"newname1"})");
     EXPECT_EQ(Wallet().CurrentCoins(), 500);
     EXPECT_EQ(changed, std::vector<std::string>{"newname1"});
     // the profile reloads
-    EXPECT_TRUE(engine.RunUntil([&] { return Sent(HttpMethod::Get, "/api/v1/auth/me").size() > reloads; }, 3));
+    EXPECT_TRUE(
+        engine.RunUntil([&] { return Sent(HttpMethod::Get, "/api/v1/auth/me").size() > reloads; }, 3));
 }
 
 TEST_F(ChangeIDTest, LaterChangeCostsTheSettingsPriceOnceItSucceeds) {
@@ -77,7 +80,9 @@ TEST_F(ChangeIDTest, NotEnoughCoinsRefusesWithoutARequest) {
 TEST_F(ChangeIDTest, TakenNameIsShownAndCostsNothing) {
     account["userProfile"]["previousUsername"] = "oldname";
     OpenMenu();
-    engine.Http().When(HttpMethod::Patch, "/api/v1/users/username").Reply(409, Refused("usernameAlreadyExists"));
+    engine.Http()
+        .When(HttpMethod::Patch, "/api/v1/users/username")
+        .Reply(409, Refused("usernameAlreadyExists"));
     OpenPopup();
     Enter("takenname");
     ui.Click("ChangeIDView/submitBtn");
@@ -169,7 +174,10 @@ TEST_F(ChangeIDTest, LengthBoundsWithVip) {
 
 TEST_F(ChangeIDTest, WithoutACachedRecordTheChangeIsPriced) {
     Boot();
-    auto& controller = *Engine::SceneObject::Create("ids").AddComponent<ChangeIDController>().GameObject().GetComponent<ChangeIDController>();
+    auto& controller = *Engine::SceneObject::Create("ids")
+                            .AddComponent<ChangeIDController>()
+                            .GameObject()
+                            .GetComponent<ChangeIDController>();
     controller.viewTemplate = Engine::Templates::Get("ChangeIDView");
     controller.Open("someone");
     engine.Step();

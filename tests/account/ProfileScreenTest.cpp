@@ -58,9 +58,12 @@ TEST_F(ProfileScreenTest, AccountAgeInHoursUnderADayThenDaysRoundedHalfToEven) {
     struct Case {
         TimeSpan age;
         const char* text;
-    } cases[] = {{TimeSpan::FromMinutes(23 * 60 + 59), "23 hours"}, {TimeSpan::FromHours(36), "2 days"},
-                 {TimeSpan::FromHours(60), "2 days"},               {TimeSpan::FromMinutes(30), "0 hours"},
-                 {TimeSpan::FromHours(24), "1 days"},              {TimeSpan::FromHours(84), "4 days"}};
+    } cases[] = {{TimeSpan::FromMinutes(23 * 60 + 59), "23 hours"},
+                 {TimeSpan::FromHours(36), "2 days"},
+                 {TimeSpan::FromHours(60), "2 days"},
+                 {TimeSpan::FromMinutes(30), "0 hours"},
+                 {TimeSpan::FromHours(24), "1 days"},
+                 {TimeSpan::FromHours(84), "4 days"}};
     for (auto& c : cases)
         EXPECT_EQ(PlayerProfileView::AccountAgeText(c.age), c.text);
 }
@@ -104,7 +107,8 @@ TEST_F(ProfileScreenTest, AnotherPlayersProfileOpensByNameWithoutEditButtons) {
     auto& http = engine.Http();
     http.When(HttpMethod::Get, "/api/v1/users/username/sara%20k/id").Reply(200, Ok(Json{{"id", "user-9"}}));
     http.When(HttpMethod::Get, "/api/v1/profile/user-9").Reply(200, Ok(Profile("user-9", "sara k", true)));
-    http.When(HttpMethod::Get, "/api/v1/game-stats/user/user-9").Reply(200, Ok(Json::array({Stat("MENCH", 7, 700)})));
+    http.When(HttpMethod::Get, "/api/v1/game-stats/user/user-9")
+        .Reply(200, Ok(Json::array({Stat("MENCH", 7, 700)})));
     Controller().OpenUserProfile("sara k");
     ASSERT_TRUE(engine.RunUntil([&] { return !Controller().IsOpening(); }, 3)) << ui.Dump();
     engine.Step();
@@ -119,7 +123,9 @@ TEST_F(ProfileScreenTest, AnotherPlayersProfileOpensByNameWithoutEditButtons) {
 
 TEST_F(ProfileScreenTest, AnUnknownNameLeavesTheLoadingPopupUntilItIsClosed) {
     OpenMenu();
-    engine.Http().When(HttpMethod::Get, "/api/v1/users/username/ghost/id").Reply(404, Refused("userNotFound"));
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/users/username/ghost/id")
+        .Reply(404, Refused("userNotFound"));
     Controller().OpenUserProfile("ghost");
     engine.Step(5);
     EXPECT_TRUE(ui.IsShown("PlayerProfileView/loadingPanel"));
@@ -174,7 +180,8 @@ TEST_F(ProfileScreenTest, AnAccountRecordWithoutIdEndsTheReloadWithALoggedError)
     account.erase("id");
     OpenMenu(false);
     engine.Step(10);
-    EXPECT_TRUE(engine.LogContains("PlayerProfileController:: ReloadProfileAsync:: the account record has no id"));
+    EXPECT_TRUE(
+        engine.LogContains("PlayerProfileController:: ReloadProfileAsync:: the account record has no id"));
     EXPECT_FALSE(SaveManager::HasKey("user_id"));
     EXPECT_EQ(Wallet().CurrentCoins(), 0);
     EXPECT_EQ(ui.TextOf("profilePanel/info/usernameText"), "...");

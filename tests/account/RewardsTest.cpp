@@ -44,7 +44,8 @@ TEST_F(RewardsTest, RewardIsNotOfferedWithinADayOfTheLastCollection) {
     struct Case {
         Json last;
         bool offered;
-    } cases[] = {{"2025-12-31T00:01:00.000Z", false}, {"2025-12-31T00:00:00.000Z", true}, {nullptr, true}, {"", true}};
+    } cases[] = {
+        {"2025-12-31T00:01:00.000Z", false}, {"2025-12-31T00:00:00.000Z", true}, {nullptr, true}, {"", true}};
     for (auto& c : cases) {
         daily = {{"coinReward", 50}, {"lastCoinAt", c.last}};
         Boot();
@@ -62,7 +63,8 @@ TEST_F(RewardsTest, AnUnreadableDateOrAFailedRequestShowsNothing) {
     daily = {{"coinReward", 50}, {"lastCoinAt", "someday"}};
     OpenMenu();
     EXPECT_FALSE(RewardPopup());
-    EXPECT_TRUE(engine.LogContains("DailyRewardResponse:: GetResetTime:: 'someday' can't parse expire time."));
+    EXPECT_TRUE(
+        engine.LogContains("DailyRewardResponse:: GetResetTime:: 'someday' can't parse expire time."));
     engine.Http().When(HttpMethod::Get, "/api/v1/daily-rewards/coin").Reply(500, Refused("internalError"));
     Engine::Scenes::LoadNow("Menu");
     engine.Step(5);
@@ -72,7 +74,9 @@ TEST_F(RewardsTest, AnUnreadableDateOrAFailedRequestShowsNothing) {
 TEST_F(RewardsTest, AFailedCollectionClosesThePopupWithoutAnyChange) {
     daily = {{"coinReward", 50}, {"lastCoinAt", nullptr}};
     OpenMenu();
-    engine.Http().When(HttpMethod::Post, "/api/v1/daily-rewards/coin/collect").Reply(409, Refused("alreadyCollected"));
+    engine.Http()
+        .When(HttpMethod::Post, "/api/v1/daily-rewards/coin/collect")
+        .Reply(409, Refused("alreadyCollected"));
     ui.Click("InfoPopup/btn");
     engine.Advance(2);
     EXPECT_FALSE(ui.IsShown("InfoPopup"));
@@ -85,7 +89,9 @@ TEST_F(RewardsTest, WithoutTheRewardAnimationACollectionChangesNoShownBalance) {
     auto& o = Engine::SceneObject::Create("rewards");
     auto& daily = o.AddComponent<DailyRewardsController>();
     daily.infoPopup = Engine::Templates::Get("InfoPopup");
-    engine.Http().When(HttpMethod::Get, "/api/v1/daily-rewards/coin").Reply(200, Ok(Json{{"coinReward", 70}, {"lastCoinAt", nullptr}}));
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/daily-rewards/coin")
+        .Reply(200, Ok(Json{{"coinReward", 70}, {"lastCoinAt", nullptr}}));
     Wallet().SetCoins(10);
     engine.Step(3);
     ui.Click("InfoPopup/btn");

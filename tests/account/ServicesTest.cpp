@@ -44,12 +44,15 @@ TEST_F(ServicesTest, ProfileCallsUseTheirPathsMethodsAndBodies) {
     name.Username = "newname";
     EXPECT_TRUE(Await(service.UpdateUsername(name)).Success);
     EXPECT_EQ(Sent(HttpMethod::Patch, "/api/v1/users/profile").at(0).body.value_or(""), R"({"bio":"hello"})");
-    EXPECT_EQ(Sent(HttpMethod::Patch, "/api/v1/users/username").at(0).body.value_or(""), R"({"username":"newname"})");
+    EXPECT_EQ(Sent(HttpMethod::Patch, "/api/v1/users/username").at(0).body.value_or(""),
+              R"({"username":"newname"})");
     auto auth = Sent(HttpMethod::Get, "/api/v1/auth/me").at(0).Header("Authorization");
     EXPECT_EQ(auth.value_or(""), "Bearer access-token");
-    EXPECT_TRUE(engine.LogContains("UserProfileRepository:: GetProfile:: Get profile of user user-2 request sent!"));
-    EXPECT_TRUE(engine.LogContains("UserProfileRepository:: UpdateProfile:: Update profile request sent! Data: "
-                                   R"({"bio":"hello"})"));
+    EXPECT_TRUE(
+        engine.LogContains("UserProfileRepository:: GetProfile:: Get profile of user user-2 request sent!"));
+    EXPECT_TRUE(
+        engine.LogContains("UserProfileRepository:: UpdateProfile:: Update profile request sent! Data: "
+                           R"({"bio":"hello"})"));
 }
 
 TEST_F(ServicesTest, NamesAndIdsAreEncodedAsOnePathSegment) {
@@ -79,7 +82,8 @@ TEST_F(ServicesTest, VerifyLogLinesNeverCarryTheCode) {
     Authentication::Models::RegisterPhoneNumberVerifyParams phone{"09120000000", "654321"};
     Await(Handler().UserProfileService().UpdateEmailVerify(email));
     Await(Handler().UserProfileService().UpdatePhoneNumberVerify(phone));
-    EXPECT_TRUE(engine.LogContains("Update email verify request sent! Data: {\"email\":\"me@gmail.com\",\"otp\":\"***\"}"));
+    EXPECT_TRUE(engine.LogContains(
+        "Update email verify request sent! Data: {\"email\":\"me@gmail.com\",\"otp\":\"***\"}"));
     EXPECT_TRUE(engine.LogContains("09120000000"));
     EXPECT_FALSE(engine.LogContains("123456"));
     EXPECT_FALSE(engine.LogContains("654321"));
@@ -134,13 +138,16 @@ TEST_F(ServicesTest, AssetListsAreFilteredByExactTypeNameInServerOrder) {
 
 TEST_F(ServicesTest, DailyRewardCallsAndClaimRule) {
     Boot();
-    engine.Http().When(HttpMethod::Get, "/api/v1/daily-rewards/coin").Reply(200, Ok(Json{{"coinReward", 50}, {"lastCoinAt", nullptr}}));
+    engine.Http()
+        .When(HttpMethod::Get, "/api/v1/daily-rewards/coin")
+        .Reply(200, Ok(Json{{"coinReward", 50}, {"lastCoinAt", nullptr}}));
     engine.Http().When(HttpMethod::Post, "/api/v1/daily-rewards/coin/collect");
     auto state = Await(Handler().DailyRewardsService().GetCoinRewards());
     EXPECT_EQ(state.Data.CoinReward, 50);
     EXPECT_TRUE(state.Data.CanClaim());
     EXPECT_TRUE(Await(Handler().DailyRewardsService().CollectCoinReward()).Success);
-    EXPECT_TRUE(engine.LogContains("DailyRewardsRepository:: CollectCoinReward:: Collect coin request sent!"));
+    EXPECT_TRUE(
+        engine.LogContains("DailyRewardsRepository:: CollectCoinReward:: Collect coin request sent!"));
 
     // now is 2026-01-01T00:00:00Z
     struct Case {
@@ -150,7 +157,7 @@ TEST_F(ServicesTest, DailyRewardCallsAndClaimRule) {
                  {"", true},
                  {"2025-12-31T00:01:00.000Z", false}, // 23 h 59 min ago
                  {"2025-12-31T00:00:00.000Z", true},  // exactly a day
-                 {"2025-12-31 00:00:00", true},        // no zone: universal time
+                 {"2025-12-31 00:00:00", true},       // no zone: universal time
                  {"2025-12-31T03:30:00+03:30", true},
                  {"2026-01-01T00:00:00.000Z", false}};
     for (auto& c : cases) {
@@ -165,7 +172,8 @@ TEST_F(ServicesTest, DailyRewardCallsAndClaimRule) {
             try {
                 bad.CanClaim();
             } catch (const std::exception& e) {
-                EXPECT_STREQ(e.what(), "DailyRewardResponse:: GetResetTime:: 'soon' can't parse expire time.");
+                EXPECT_STREQ(e.what(),
+                             "DailyRewardResponse:: GetResetTime:: 'soon' can't parse expire time.");
                 throw;
             }
         },

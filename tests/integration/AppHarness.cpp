@@ -5,7 +5,9 @@ Engine::Json::Value AppHarness::StandInCall(const std::string& method, const std
                                             const std::string& body) {
     Engine::Net::BeastHttpTransport http(StandIn::CaFile());
     Engine::Net::HttpRequest req;
-    req.Method = method == "POST" ? Engine::Net::HttpMethod::Post : Engine::Net::HttpMethod::Get;
+    req.Method = method == "POST"    ? Engine::Net::HttpMethod::Post
+                 : method == "PATCH" ? Engine::Net::HttpMethod::Patch
+                                     : Engine::Net::HttpMethod::Get;
     req.Url = StandIn::Base() + path;
     req.Headers = {{"Content-Type", "application/json"}};
     if (!body.empty()) req.Body = body;

@@ -1,5 +1,5 @@
-#include "../account/AccountWorld.h"
 #include "shop/UserPropertiesController.h"
+#include "../account/AccountWorld.h"
 
 namespace {
 using namespace AccountTesting;
@@ -55,7 +55,8 @@ TEST_F(UserPropertiesTest, ASubscriptionNotMarkedActiveCountsForTheNameButNotFor
     EnterMenu();
     EXPECT_TRUE(Vip().HasSubscription());
     EXPECT_FALSE(Vip().IsAnySubscriptionActive());
-    EXPECT_TRUE(engine.LogContains("ShopRepository:: GetUserSubscription:: Get user subscription request sent."));
+    EXPECT_TRUE(
+        engine.LogContains("ShopRepository:: GetUserSubscription:: Get user subscription request sent."));
 }
 
 TEST_F(UserPropertiesTest, StartingWhileTheMenuIsActiveLoadsAtOnce) {
