@@ -2,6 +2,8 @@
 #include "account/AvatarView.h"
 #include "account/ChangeAvatar.h"
 #include "account/ChangeAvatarFrameController.h"
+#include "account/ChangeAvatarFrameView.h"
+#include "account/ChangeAvatarView.h"
 #include "account/ExpLevelView.h"
 #include "account/PlayerProfileController.h"
 #include "account/ProfileGameStats.h"
@@ -184,9 +186,10 @@ void PlayerProfileView::OpenAvatarCustomize() {
     _avatarSubscription =
         picker.OnSelectAvatar.Add(*this, [this](AvatarItemRef item) { OnChangeAvatar(item); });
     auto* view = avatarView.Get();
+    auto* before = picker.View();
     picker.Show(false, view ? view->CurrentAvatar : nullptr);
     // Closing the picker any other way (its close button, the back key) ends the subscription too.
-    if (auto* popup = picker.GetBase()) {
+    if (auto* popup = picker.View() != before ? picker.GetBase() : nullptr) {
         Engine::Ref<PlayerProfileView> self(*this);
         popup->AddActionsOnClose([self] {
             if (auto* v = self.Get()) v->StopAvatarSubscription();
@@ -210,8 +213,9 @@ void PlayerProfileView::OpenAvatarFrameCustomize() {
     _frameSubscription =
         picker.OnSelectAvatar.Add(*this, [this](AvatarCoverItemRef item) { OnChangeAvatarFrame(item); });
     auto* view = avatarView.Get();
+    auto* before = picker.View();
     picker.Show(view ? view->CurrentCover : nullptr);
-    if (auto* popup = picker.GetBase()) {
+    if (auto* popup = picker.View() != before ? picker.GetBase() : nullptr) {
         Engine::Ref<PlayerProfileView> self(*this);
         popup->AddActionsOnClose([self] {
             if (auto* v = self.Get()) v->StopFrameSubscription();
