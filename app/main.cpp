@@ -1,4 +1,7 @@
+#include "app/FrameStepper.h"
 #include "app/Options.h"
+#include "app/ScriptRunner.h"
+#include "app/TerminalPresenter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
@@ -12,7 +15,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <random>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     App::Options options;
@@ -23,6 +28,15 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << App::Usage();
         return 0;
+    }
+    std::vector<std::string> script;
+    if (!options.script.empty()) {
+        auto lines = App::ReadLines(options.script);
+        if (!lines) {
+            std::cerr << "boardgames: cannot read the script " << options.script << "\n";
+            return 2;
+        }
+        script = std::move(*lines);
     }
     if (!options.logFile.empty() && !Engine::Console::UseFile(options.logFile)) {
         std::cerr << "boardgames: cannot open the log file " << options.logFile << "\n";
@@ -49,13 +63,36 @@ int main(int argc, char** argv) {
     Builders::RegisterAll();
     Engine::Scenes::LoadAsync("Init");
 
-    const int64_t startNs = Engine::Clock::MonotonicNs();
-    std::function<bool()> stop;
-    if (options.seconds) {
-        const int64_t limitNs = static_cast<int64_t>(*options.seconds * 1e9);
-        stop = [startNs, limitNs] { return Engine::Clock::MonotonicNs() - startNs >= limitNs; };
+    App::FrameStepper stepper(options.seconds);
+    const bool visualOrder = isatty(STDOUT_FILENO) == 1;
+    int exitCode = 0;
+    if (!options.script.empty()) {
+        App::Host host;
+        host.step = [&stepper] { return stepper.Step(); };
+        host.print = [](const std::string& text) { std::cout << text << std::flush; };
+        host.visualOrder = visualOrder;
+        const App::ScriptResult result = App::RunScript(script, options.script, std::move(host));
+        if (result.exitCode != 0) {
+            std::cerr << "boardgames: " << result.message;
+            if (!result.message.ends_with('\n')) std::cerr << "\n";
+            std::cerr << std::flush;
+        }
+        exitCode = result.exitCode;
+    } else {
+        App::LineReader input(STDIN_FILENO);
+        auto presenter = std::make_shared<App::TerminalPresenter>(
+            std::cout, visualOrder, input.Attached() && isatty(STDIN_FILENO) == 1);
+        Engine::EngineLoop::AddPhaseHook(Engine::Phase::Presenter, [presenter] { presenter->OnFrame(); });
+        App::Host host;
+        host.step = [&stepper] { return stepper.Step(); };
+        host.print = [presenter](const std::string& text) { presenter->Print(text); };
+        host.visualOrder = visualOrder;
+        App::CommandRunner runner(std::move(host));
+        App::RunTerminal(input, *presenter, runner, [&stepper] { return stepper.Step(true); });
     }
-    Engine::EngineLoop::Run(stop);
     Engine::EngineLoop::Shutdown();
-    return 0;
+    Engine::Platform::Reset();
+    // closing the transports drops their completions; what that frees may leave work behind
+    Engine::EngineLoop::Shutdown();
+    return exitCode;
 }

@@ -12,7 +12,10 @@
 #include "foundation/FPSManager.h"
 #include "foundation/Init.h"
 #include "foundation/LoggerManager.h"
+#include "foundation/RemoteAssetUpdater.h"
+#include "foundation/RemoteAssetsManager.h"
 #include "foundation/SceneLoader.h"
+#include "foundation/ThemeManager.h"
 #include "network/NetworkClient.h"
 #include "scenes/AccountTemplates.h"
 #include "scenes/Widgets.h"
@@ -91,6 +94,17 @@ void BuildManagers() {
     auto& indicator = W::Panel(&watchObject, "highPingIndicator");
     W::LocalText(&indicator, "highPingText", "Shared", "HIGH_PING");
     watch.highPingIndicator = indicator;
+
+    SceneObject::Create("RemoteAssetsManager").AddComponent<RemoteAssetsManager>();
+    auto& updater = SceneObject::Create("RemoteAssetUpdater").AddComponent<RemoteAssetUpdater>();
+    updater.clearCacheOnStart = false; // our choice: keep what was downloaded
+
+    // Switched off (ThemeManager::IS_ACTIVE); the references are those of assets/remote/catalog.json.
+    auto& themes = SceneObject::Create("ThemeManager").AddComponent<Game::Theme::ThemeManager>();
+    themes.themes = {Game::Theme::AssetReferenceTheme("Theme_Classic"),
+                     Game::Theme::AssetReferenceTheme("Theme_Dark"),
+                     Game::Theme::AssetReferenceTheme("Theme_Light")};
+    themes.defaultThemeId = "classic";
 
     BuildAccountManagers(dataHolder);
 }

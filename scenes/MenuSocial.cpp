@@ -1,7 +1,10 @@
+#include "scenes/ChatTemplates.h"
 #include "scenes/MenuScene.h"
 
 namespace Builders {
 
-void BuildMenuSocial(Engine::SceneObject& /*socialTab*/) {}
+void BuildMenuSocial(Engine::SceneObject& /*socialTab*/) {
+    BuildChatHub();
+}
 
 } // namespace Builders

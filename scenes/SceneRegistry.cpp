@@ -1,5 +1,6 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/AccountTemplates.h"
+#include "scenes/ChatTemplates.h"
 #include "scenes/InitScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PopupTemplates.h"
@@ -9,6 +10,7 @@ namespace Builders {
 void RegisterAll() {
     RegisterPopupTemplates();
     RegisterAccountTemplates();
+    RegisterChatTemplates();
     RegisterInitScene();
     RegisterLoginScene();
     RegisterMenuScene();

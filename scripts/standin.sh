@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops the stand-in game server for the integration tests.
-#   standin.sh start DIR   starts it on a free loopback port; writes DIR/port, DIR/pid and DIR/server.log
+#   standin.sh start DIR   starts it on a free loopback port (or on STANDIN_PORT when set); writes DIR/port,
+#                          DIR/pid and DIR/server.log; STANDIN_CONFIG, when set, goes to the server as it is
 #   standin.sh stop DIR    stops it (SIGTERM) and waits for it
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,7 +13,7 @@ start)
   "$root/server/scripts/make-cert.sh" "$dir/certs" >/dev/null
   log="$dir/server.log"
   : >"$log"
-  STANDIN_HOST=127.0.0.1 STANDIN_PORT=0 STANDIN_TEST_API=1 \
+  STANDIN_HOST=127.0.0.1 STANDIN_PORT="${STANDIN_PORT:-0}" STANDIN_TEST_API=1 \
     STANDIN_TLS_CERT="$dir/certs/cert.pem" STANDIN_TLS_KEY="$dir/certs/key.pem" \
     setsid node "$root/server/index.js" >"$log" 2>&1 </dev/null &
   echo $! >"$dir/pid"

@@ -2,7 +2,8 @@
 
 // The test API under /__test/: open, in the envelope, only when enabled.
 
-const { handler } = require('./http');
+const { performance } = require('perf_hooks');
+const { handler, afterAnswer } = require('./http');
 const rec = require('./records');
 const { badKey, mergeConfig } = require('./config');
 const { GAME_WORDS } = require('./store');
@@ -200,6 +201,39 @@ function testRoutes({ router, store, rt, kit }) {
       } else {
         fail(400, 'invalidTarget');
       }
+      return true;
+    })
+  );
+
+  // Many events to one user, for measuring clients: each payload is the given one plus `seq` (0, 1, ...)
+  // and `sentAt`, the Unix epoch time in fractional milliseconds just before that event went out. They go
+  // out after the answer, all at once, or `intervalMs` apart.
+  router.post(
+    '/emit-burst',
+    handler((req, res) => {
+      const { userId, event, payload = {} } = req.body;
+      const count = req.body.count;
+      const intervalMs = req.body.intervalMs === undefined ? 0 : req.body.intervalMs;
+      if (typeof userId !== 'string' || !userId) fail(400, 'invalidTarget');
+      if (typeof event !== 'string' || !event) fail(400, 'invalidEvent');
+      if (!isInt(count) || count < 1 || count > 100000) fail(400, 'invalidCount');
+      if (!isInt(intervalMs) || intervalMs < 0 || intervalMs > 10000) fail(400, 'invalidInterval');
+      if (payload === null || typeof payload !== 'object' || Array.isArray(payload)) fail(400, 'invalidPayload');
+      const send = (seq) => {
+        rt.toUsers([userId], event, { ...payload, seq, sentAt: performance.timeOrigin + performance.now() });
+      };
+      afterAnswer(res, () => {
+        if (intervalMs === 0) {
+          for (let i = 0; i < count; i++) send(i);
+          return;
+        }
+        let next = 0;
+        const tick = () => {
+          send(next++);
+          if (next < count) setTimeout(tick, intervalMs);
+        };
+        tick();
+      });
       return true;
     })
   );

@@ -346,6 +346,44 @@ test('group creation: owner pays, invitations add members with a system line to 
   assert.deepEqual(list.data, []);
 });
 
+test('emit-burst sends count events to the user after its answer, numbered and stamped, at once or spaced', async () => {
+  const a = await player('burster');
+  const other = await player('bystander');
+  const before = Date.now();
+  const r = await s.test('POST', '/emit-burst', { userId: a.user.id, event: 'burst', count: 50, payload: { tag: 'x' } });
+  assert.deepEqual(r.body, { message: 'OK', data: true });
+  const got = (await s.drain(a.socket, a.user.id)).filter((e) => e.event === 'burst');
+  assert.deepEqual(got.map((e) => e.payload.seq), [...Array(50).keys()]);
+  assert.ok(got.every((e) => e.payload.tag === 'x' && typeof e.payload.sentAt === 'number'));
+  assert.ok(got[0].payload.sentAt >= before - 1 && got[0].payload.sentAt <= Date.now() + 1);
+  for (let i = 1; i < got.length; i++) assert.ok(got[i].payload.sentAt >= got[i - 1].payload.sentAt);
+  assert.deepEqual((await s.drain(other.socket, other.user.id)).filter((e) => e.event === 'burst'), []);
+  const log = (await s.test('GET', '/log')).body.data;
+  assert.equal(log.events.filter((e) => e.event === 'burst').length, 50);
+
+  await s.test('POST', '/emit-burst', { userId: a.user.id, event: 'spaced', count: 3, intervalMs: 20 });
+  for (const seq of [0, 1, 2]) assert.equal((await s.nextEvent(a.socket, 'spaced')).seq, seq);
+});
+
+test('emit-burst refuses a bad target, event, count, interval or payload', async () => {
+  const a = await s.newUser('badburst');
+  const ok = { userId: a.user.id, event: 'e', count: 1 };
+  const cases = [
+    [{ ...ok, userId: undefined }, 'invalidTarget'],
+    [{ ...ok, event: '' }, 'invalidEvent'],
+    [{ ...ok, count: 0 }, 'invalidCount'],
+    [{ ...ok, count: 1.5 }, 'invalidCount'],
+    [{ ...ok, count: 100001 }, 'invalidCount'],
+    [{ ...ok, intervalMs: -1 }, 'invalidInterval'],
+    [{ ...ok, payload: [1] }, 'invalidPayload'],
+  ];
+  for (const [body, code] of cases) {
+    const r = await s.test('POST', '/emit-burst', body);
+    assert.equal(r.status, 400, code);
+    assert.deepEqual(r.body, { message: code, data: null });
+  }
+});
+
 test('SIGTERM ends the server with exit code 0', async () => {
   const other = await startServer();
   const u = await other.newUser('bye');

@@ -148,7 +148,7 @@ void AuthenticationService::StorePair(const RefreshTokenPacket& pair) {
 Engine::Task<> AuthenticationService::UpdateRefreshToken(std::weak_ptr<AuthenticationService> self,
                                                          int64_t millisecond,
                                                          Engine::CancellationToken token) {
-    if (millisecond < 0) co_return;
+    if (millisecond <= 0) co_return; // a pair already (nearly) expired arms nothing
     // the delay is waited in chunks that fit 32 bits, on the same cancellation
     constexpr int64_t CHUNK = 2147483647;
     try {

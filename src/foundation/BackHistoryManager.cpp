@@ -23,7 +23,7 @@ void BackHistoryManager::RemoveFromList(BasePopup* popup) {
 
 void BackHistoryManager::Back() {
     // entries of popups destroyed meanwhile are not open any more
-    std::erase_if(_createdPopups, [](const Engine::Ref<BasePopup>& p) { return !p || p->IsClosing(); });
+    std::erase_if(_createdPopups, [](const Engine::Ref<BasePopup>& p) { return !p; });
     if (!_createdPopups.empty()) {
         Engine::Ref<BasePopup> last = _createdPopups.back();
         _createdPopups.pop_back();

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/InfoPopup.h"
+#include "foundation/LoggerManager.h"
 #include "network/NetworkClient.h"
 #include "network/settings/GameSettingsService.h"
 #include "shop/MarketIntentsController.h"
@@ -25,7 +26,15 @@ Engine::Task<> CheckForUpdate::CheckFlow(CheckForUpdate* self) {
     while (!NetworkClient::HasInstance() || !NetworkClient::Instance().IsReady())
         co_await Engine::Tasks::Delay(100);
     auto handler = NetworkClient::Instance().ServiceHandler();
-    auto result = co_await handler->GameSettingsService().GetGameSettingsAsync();
+    namespace Settings = Game::Network::Rest::Services::GameSettings::Models;
+    Settings::RequestResult<Settings::GameSettingsResponse> result;
+    try {
+        result = co_await handler->GameSettingsService().GetGameSettingsAsync();
+    } catch (const std::exception& e) {
+        // an answer that is not the settings (not JSON, say) counts as a failed request
+        if (Logger::LoggerManager::HasInstance())
+            Logger::LoggerManager::Instance().LogError(std::string("CheckForUpdate:: ") + e.what());
+    }
     if (!result.Success) {
         // nothing to compare against: ask the player to try again; the start-up keeps waiting
         self->ShowRetry();

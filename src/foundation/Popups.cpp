@@ -1,3 +1,4 @@
+#include "engine/localization/LocalizedText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -31,7 +32,12 @@ void InfoPopup::Setup(const std::string& text, const std::optional<std::string>&
     }
     Wire(btn.Get(), *this, std::move(onClick));
     if (!buttonText.empty())
-        if (auto* t = btnText.Get()) t->SetText(buttonText);
+        if (auto* t = btnText.Get()) {
+            // the given label replaces the template's localised one for good
+            if (auto* loc = t->GameObject().GetComponent<Engine::L10n::LocalizedText>())
+                loc->SetEnabled(false);
+            t->SetText(buttonText);
+        }
 }
 
 void ConfirmPopup::Setup(const std::string& text, std::function<void()> onCancel,

@@ -1,14 +1,17 @@
 #include "AppHarness.h"
 #include "engine/net/BeastHttpTransport.h"
 
-Engine::Json::Value AppHarness::StandInCall(const std::string& method, const std::string& path,
-                                            const std::string& body) {
-    Engine::Net::BeastHttpTransport http(StandIn::CaFile());
+Engine::Json::Value StandIn::Call(const std::string& base, const std::string& caFile,
+                                  const std::string& method, const std::string& path,
+                                  const std::string& body) {
+    using Engine::Net::HttpMethod;
+    Engine::Net::BeastHttpTransport http(caFile);
     Engine::Net::HttpRequest req;
-    req.Method = method == "POST"    ? Engine::Net::HttpMethod::Post
-                 : method == "PATCH" ? Engine::Net::HttpMethod::Patch
-                                     : Engine::Net::HttpMethod::Get;
-    req.Url = StandIn::Base() + path;
+    req.Method = method == "POST"     ? HttpMethod::Post
+                 : method == "PATCH"  ? HttpMethod::Patch
+                 : method == "DELETE" ? HttpMethod::Delete
+                                      : HttpMethod::Get;
+    req.Url = base + path;
     req.Headers = {{"Content-Type", "application/json"}};
     if (!body.empty()) req.Body = body;
     std::optional<Engine::Net::HttpResponse> got;
@@ -17,4 +20,9 @@ Engine::Json::Value AppHarness::StandInCall(const std::string& method, const std
     if (!got || got->State != Engine::Net::HttpState::Finished) return {};
     auto parsed = Engine::Json::TryParse(got->BodyText);
     return parsed ? (*parsed)["data"] : Engine::Json::Value{};
+}
+
+Engine::Json::Value AppHarness::StandInCall(const std::string& method, const std::string& path,
+                                            const std::string& body) {
+    return StandIn::Call(StandIn::Base(), StandIn::CaFile(), method, path, body);
 }

@@ -19,7 +19,15 @@
 // The whole app in this process, on the real clock and the real transports, against the stand-in server.
 class AppHarness {
 public:
-    explicit AppHarness(std::string dataDir = {}) {
+    // The server the app talks to and the extra authority it trusts (empty: the system store only).
+    struct Target {
+        std::string base;
+        std::string caFile;
+    };
+    static Target SharedServer() { return {StandIn::Base(), StandIn::CaFile()}; }
+
+    explicit AppHarness(std::string dataDir = {}) : AppHarness(SharedServer(), std::move(dataDir)) {}
+    explicit AppHarness(Target target, std::string dataDir = {}) : _target(std::move(target)) {
         if (dataDir.empty()) {
             std::string tmpl = (std::filesystem::temp_directory_path() / "bgapp-XXXXXX").string();
             dataDir = mkdtemp(tmpl.data());
@@ -63,12 +71,13 @@ private:
         Engine::EngineLoop::Initialize(std::make_shared<Engine::RealClock>(), 7);
         Engine::Application::SetDataDir(_dataDir);
         SaveManager::ResetForRestart();
-        Engine::Platform::UseRealServices(StandIn::CaFile());
-        Game::Network::NetworkClient::SetServerOverride(StandIn::Base());
+        Engine::Platform::UseRealServices(_target.caFile);
+        Game::Network::NetworkClient::SetServerOverride(_target.base);
         Engine::L10n::Localization::Reset();
         Engine::L10n::Localization::SetSelectedLocale("en");
         Builders::RegisterAll();
         Engine::Scenes::LoadAsync("Init");
     }
+    Target _target;
     std::string _dataDir;
 };

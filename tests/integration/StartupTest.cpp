@@ -2,17 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-// The requests of the server's log to this path, in order.
-std::vector<Engine::Json::Value> Requests(const Engine::Json::Value& log, const std::string& method,
-                                          const std::string& path) {
-    std::vector<Engine::Json::Value> out;
-    if (!log.contains("requests")) return out;
-    for (auto& r : log["requests"])
-        if (r.value("method", "") == method && r.value("path", "") == path) out.push_back(r);
-    return out;
-}
-} // namespace
+using StandIn::Requests;
 
 TEST(Startup, FreshInstallProbesTheServerFetchesSettingsWithoutSignInAndOpensLogin) {
     AppHarness::StandInCall("POST", "/__test/reset", "");

@@ -13,6 +13,7 @@
 #include "network/settings/GameSettingsService.h"
 #include "shop/ShopService.h"
 #include "social/ChatService.h"
+#include "social/FriendsService.h"
 
 #include <fmt/format.h>
 
@@ -88,6 +89,7 @@ void ServiceHandler::MakeServices() {
     _authentication = std::make_shared<Services::Authentication::AuthenticationService>(self);
     _gameSettings = std::make_shared<Services::GameSettings::GameSettingsService>(self);
     _userProfile = std::make_shared<Services::UserProfile::UserProfileService>(self);
+    _friends = std::make_shared<Services::Friends::FriendsService>(self);
     _chat = std::make_shared<Services::Chat::ChatService>(self);
     _assets = std::make_shared<Services::Assets::AssetsService>(self);
     _shop = std::make_shared<Services::Shop::ShopService>(self);

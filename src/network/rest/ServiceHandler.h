@@ -17,9 +17,10 @@ class IAuthenticationService;
 namespace Game::Network::Rest::Services::GameSettings {
 class IGameSettingsService;
 }
-namespace Game::Network::Rest::Services::Chat {
-class IChatService;
+namespace Game::Network::Rest::Services::Friends {
+class IFriendsService;
 }
+class IChatService;
 namespace Game::Network::Rest::Services::UserProfile {
 class IUserProfileService;
 }
@@ -51,7 +52,8 @@ public:
         return *_authentication;
     }
     Services::GameSettings::IGameSettingsService& GameSettingsService() const { return *_gameSettings; }
-    Services::Chat::IChatService& ChatService() const { return *_chat; }
+    Services::Friends::IFriendsService& FriendsService() const { return *_friends; }
+    ::IChatService& ChatService() const { return *_chat; }
     Services::UserProfile::IUserProfileService& UserProfileService() const { return *_userProfile; }
     Services::Assets::IAssetsService& AssetsService() const { return *_assets; }
     Services::Shop::IShopService& ShopService() const { return *_shop; }
@@ -115,11 +117,14 @@ private:
     SendArray(std::shared_ptr<ServiceHandler> self, std::string url, HttpMethod method,
               std::optional<std::string> data, bool bypassAuth, bool rawUri);
     static void ExtractedLog(const std::string& url, const Models::ResponsePacket& envelope);
+    template <class Result, class ReadData>
+    static Result ToResult(ServiceHandler& self, const Exchange& ex, ReadData readData);
 
     std::string _domain;
     std::shared_ptr<Services::Authentication::IAuthenticationService> _authentication;
     std::shared_ptr<Services::GameSettings::IGameSettingsService> _gameSettings;
-    std::shared_ptr<Services::Chat::IChatService> _chat;
+    std::shared_ptr<Services::Friends::IFriendsService> _friends;
+    std::shared_ptr<::IChatService> _chat;
     std::shared_ptr<Services::UserProfile::IUserProfileService> _userProfile;
     std::shared_ptr<Services::Assets::IAssetsService> _assets;
     std::shared_ptr<Services::Shop::IShopService> _shop;
@@ -160,6 +165,26 @@ ServiceHandler::SendRequestArrayAsync(std::string url, HttpMethod method, std::o
     return SendArray<T>(shared_from_this(), std::move(url), method, std::move(data), bypassAuth, rawUri);
 }
 
+// Fills a result from an exchange; on success readData(body) gives the data. Shared by both result kinds.
+template <class Result, class ReadData>
+Result ServiceHandler::ToResult(ServiceHandler& self, const Exchange& ex, ReadData readData) {
+    Result result;
+    if (ex.gateRefused) return result;
+    if (!ex.answered) {
+        result.ErrorCode = ex.response.ErrorText;
+        return result;
+    }
+    if (self.IsOk(ex.request, ex.response)) {
+        result.Success = true;
+        result.StatusCode = ex.response.StatusCode;
+        readData(result, ex.response.BodyText);
+        return result;
+    }
+    result.ErrorCode = GetResponse(ex.response.BodyText).Message;
+    result.StatusCode = ex.response.StatusCode;
+    return result;
+}
+
 template <class T>
 Engine::Task<Models::RequestResult<T>>
 ServiceHandler::SendTyped(std::shared_ptr<ServiceHandler> self, std::string url, HttpMethod method,
@@ -167,22 +192,9 @@ ServiceHandler::SendTyped(std::shared_ptr<ServiceHandler> self, std::string url,
                           std::optional<std::string> overrideAuthHeader) {
     Exchange ex =
         co_await Send(self, url, method, std::move(data), bypassAuth, rawUri, std::move(overrideAuthHeader));
-    Models::RequestResult<T> result;
-    if (ex.gateRefused) co_return result;
-    if (!ex.answered) {
-        result.ErrorCode = ex.response.ErrorText;
-        co_return result;
-    }
-    if (self->IsOk(ex.request, ex.response)) {
-        result.Success = true;
-        result.StatusCode = ex.response.StatusCode;
-        if constexpr (!std::is_same_v<T, bool>) result.Data = GetObject<T>(url, ex.response.BodyText);
-        co_return result;
-    }
-    auto envelope = GetResponse(ex.response.BodyText);
-    result.ErrorCode = envelope.Message;
-    result.StatusCode = ex.response.StatusCode;
-    co_return result;
+    co_return ToResult<Models::RequestResult<T>>(*self, ex, [&](auto& result, const std::string& body) {
+        if constexpr (!std::is_same_v<T, bool>) result.Data = GetObject<T>(url, body);
+    });
 }
 
 template <class T>
@@ -190,22 +202,9 @@ Engine::Task<Models::RequestArrayResult<T>>
 ServiceHandler::SendArray(std::shared_ptr<ServiceHandler> self, std::string url, HttpMethod method,
                           std::optional<std::string> data, bool bypassAuth, bool rawUri) {
     Exchange ex = co_await Send(self, url, method, std::move(data), bypassAuth, rawUri, std::nullopt);
-    Models::RequestArrayResult<T> result;
-    if (ex.gateRefused) co_return result;
-    if (!ex.answered) {
-        result.ErrorCode = ex.response.ErrorText;
-        co_return result;
-    }
-    if (self->IsOk(ex.request, ex.response)) {
-        result.Success = true;
-        result.StatusCode = ex.response.StatusCode;
-        if constexpr (!std::is_same_v<T, bool>) result.Data = GetObjects<T>(url, ex.response.BodyText);
-        co_return result;
-    }
-    auto envelope = GetResponse(ex.response.BodyText);
-    result.ErrorCode = envelope.Message;
-    result.StatusCode = ex.response.StatusCode;
-    co_return result;
+    co_return ToResult<Models::RequestArrayResult<T>>(*self, ex, [&](auto& result, const std::string& body) {
+        if constexpr (!std::is_same_v<T, bool>) result.Data = GetObjects<T>(url, body);
+    });
 }
 
 } // namespace Game::Network::Rest

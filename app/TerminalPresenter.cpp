@@ -1,0 +1,120 @@
+#include "app/TerminalPresenter.h"
+#include "app/Screen.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace App {
+namespace {
+
+bool IsDevNull(int fd) {
+    struct stat in {};
+    struct stat null {};
+    if (fstat(fd, &in) != 0 || !S_ISCHR(in.st_mode) || isatty(fd)) return false;
+    return stat("/dev/null", &null) == 0 && in.st_rdev == null.st_rdev;
+}
+
+} // namespace
+
+LineReader::LineReader(int fd) : _fd(fd) {
+    _attached = fcntl(fd, F_GETFD) != -1 && !IsDevNull(fd);
+}
+
+void LineReader::Poll() {
+    if (!_attached || _eof) return;
+    // A bounded amount per call, so that a flood of input cannot hold up the frames.
+    for (int reads = 0; reads < 16; ++reads) {
+        pollfd p{_fd, POLLIN, 0};
+        const int ready = poll(&p, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        if ((p.revents & POLLNVAL) != 0) {
+            _eof = true;
+            break;
+        }
+        char chunk[4096];
+        const ssize_t n = read(_fd, chunk, sizeof chunk);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+        if (n <= 0) {
+            _eof = true;
+            break;
+        }
+        _buffer.append(chunk, static_cast<size_t>(n));
+    }
+    TakeLines();
+}
+
+void LineReader::TakeLines() {
+    size_t start = 0;
+    for (size_t nl; (nl = _buffer.find('\n', start)) != std::string::npos; start = nl + 1)
+        _lines.push_back(_buffer.substr(start, nl - start));
+    _buffer.erase(0, start);
+    if (_eof && !_buffer.empty()) {
+        _lines.push_back(std::move(_buffer));
+        _buffer.clear();
+    }
+}
+
+std::optional<std::string> LineReader::NextLine() {
+    if (_lines.empty()) return std::nullopt;
+    std::string line = std::move(_lines.front());
+    _lines.pop_front();
+    return line;
+}
+
+void TerminalPresenter::OnFrame() {
+    std::string fingerprint = Screen::Fingerprint();
+    if (fingerprint == _fingerprint) return;
+    _fingerprint = std::move(fingerprint);
+    std::string screen = Screen::Describe(_visualOrder);
+    if (_shown && *_shown == screen) return;
+    _out << "\n" << screen;
+    _shown = std::move(screen);
+    Prompt();
+}
+
+void TerminalPresenter::Print(const std::string& text) {
+    _out << text;
+    if (!text.empty() && text.back() != '\n') _out << "\n";
+    Prompt();
+}
+
+void TerminalPresenter::Prompt() {
+    if (_prompt) _out << "> ";
+    _out.flush();
+}
+
+void RunTerminal(LineReader& input, TerminalPresenter& presenter, CommandRunner& runner,
+                 const std::function<bool()>& idleStep) {
+    for (;;) {
+        input.Poll();
+        while (auto line = input.NextLine()) {
+            auto parsed = ParseCommand(*line);
+            if (auto* error = std::get_if<ParseError>(&parsed)) {
+                presenter.Print("error: " + error->message);
+                continue;
+            }
+            const Command& command = std::get<Command>(parsed);
+            if (command.kind == Command::Kind::None) continue;
+            const Outcome outcome = runner.Run(command);
+            switch (outcome.status) {
+            case Outcome::Status::Done:
+                presenter.Prompt();
+                break;
+            case Outcome::Status::Failed:
+                presenter.Print("error: " + outcome.message);
+                break;
+            case Outcome::Status::Quit:
+            case Outcome::Status::Stopped:
+                return;
+            }
+        }
+        if (input.Ended()) return;
+        if (!idleStep()) return;
+    }
+}
+
+} // namespace App

@@ -1,0 +1,89 @@
+#include "foundation/ConnectionChecker.h"
+#include "Fixture.h"
+#include "engine/ui/Text.h"
+#include "network/NetworkClient.h"
+
+using namespace Engine;
+
+namespace {
+struct ConnectionCheckerTest : AppFixture {
+    ConnectionChecker* watch = nullptr;
+    void Start() {
+        ScriptSettings();
+        LoadInit();
+        engine.Step();
+        watch = ConnectionChecker::Instance();
+        ASSERT_NE(watch, nullptr);
+    }
+    bool PanelShown() { return watch->noConnectionPanel->IsActiveSelf(); }
+    bool IndicatorShown() { return watch->highPingIndicator->IsActiveSelf(); }
+    // steps until `seconds` of the clock have passed, noting when the indicator first shows
+    double IndicatorAfter(double seconds) {
+        double t = 0;
+        for (; t < seconds; t += 1.0 / 60) {
+            if (IndicatorShown()) return t;
+            engine.Step();
+        }
+        return -1;
+    }
+};
+} // namespace
+
+TEST_F(ConnectionCheckerTest, NoNetworkShowsThePanelAndPingsNothing) {
+    engine.Network().value = Net::NetworkReachability::NotReachable;
+    Start();
+    engine.Advance(2);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(watch->titleText->GetText(), ConnectionChecker::NO_NETWORK_TEXT);
+    EXPECT_TRUE(engine.Ping().pinged.empty());
+    ui->Click("retryButton");
+    EXPECT_FALSE(PanelShown());
+}
+
+TEST_F(ConnectionCheckerTest, FastPingsNeverShowTheIndicator) {
+    engine.Dns().answers[Game::Network::NetworkClient::ProductionHost()] = {"127.0.0.1"};
+    Start();
+    EXPECT_EQ(IndicatorAfter(5), -1);
+    EXPECT_GT(engine.Ping().pinged.size(), 5u);
+    EXPECT_EQ(engine.Ping().pinged.front(), "127.0.0.1");
+}
+
+TEST_F(ConnectionCheckerTest, AnUnansweredPingShowsTheIndicatorAfterTheDelayThenChecksAgain) {
+    engine.Dns().answers[Game::Network::NetworkClient::ProductionHost()] = {"127.0.0.1"};
+    engine.Ping().neverAnswer = true;
+    Start();
+    const double shown = IndicatorAfter(5);
+    EXPECT_NEAR(shown, 3.3, 0.1); // 0.3 s of waiting, then the 3 s delay
+    engine.Advance(2);            // past 5 s: a new check and a new ping loop
+    EXPECT_GE(engine.Ping().pinged.size(), 2u);
+    EXPECT_TRUE(watch->IsPinging());
+    // the new loop (started just after 5 s) hides the indicator and forgets the finished delay, so the
+    // indicator shows again 3.3 s into it
+    EXPECT_FALSE(IndicatorShown());
+    EXPECT_NEAR(IndicatorAfter(5), 3.0, 0.1);
+}
+
+TEST_F(ConnectionCheckerTest, TimeOutShowsTheNoServerPanelAndRetryStopsThePinging) {
+    engine.Dns().answers[Game::Network::NetworkClient::ProductionHost()] = {"127.0.0.1"};
+    Start();
+    engine.Advance(1);
+    ConnectionChecker::TimeOut();
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(watch->titleText->GetText(), ConnectionChecker::NO_SERVER_TEXT);
+    ui->Click("retryButton");
+    EXPECT_FALSE(PanelShown());
+    EXPECT_FALSE(watch->IsPinging());
+    const size_t pings = engine.Ping().pinged.size();
+    engine.Advance(3);
+    EXPECT_EQ(engine.Ping().pinged.size(), pings);
+}
+
+TEST_F(ConnectionCheckerTest, StartSendRunsItsActionOnceAfterTheChecks) {
+    Start();
+    int ran = 0;
+    watch->StartSend([&] { ++ran; });
+    engine.Step(2);
+    EXPECT_EQ(ran, 1);
+    engine.Advance(1);
+    EXPECT_EQ(ran, 1);
+}
