@@ -6,9 +6,13 @@
 #include "account/IncreaseResource.h"
 #include "account/PlayerProfileController.h"
 #include "account/PlayerProfileView.h"
+#include "engine/audio/AudioClips.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Scenes.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "foundation/TweenItems.h"
 #include "scenes/AccountTemplates.h"
 #include "scenes/MenuScene.h"
 #include "scenes/Widgets.h"
@@ -18,6 +22,29 @@ namespace Builders {
 using Engine::Ref;
 using Engine::SceneObject;
 namespace W = Widgets;
+
+namespace {
+// A reward fly-in of a few icons to a counter of the header.
+TweenItems& FlyIn(SceneObject& parent, const std::string& name, const std::string& sprite,
+                  SceneObject& target) {
+    auto& o = W::Panel(&parent, name);
+    auto& flyIn = o.AddComponent<TweenItems>();
+    for (int i = 0; i < 5; ++i) // our choice: five icons, spread over 80 units
+        flyIn.items.emplace_back(W::Picture(&o, sprite + std::to_string(i), sprite)
+                                     .GameObject()
+                                     .GetComponent<Engine::RectTransform>());
+    flyIn.randomationRadius = 80;
+    flyIn.destination = Ref<Engine::RectTransform>(target.GetComponent<Engine::RectTransform>());
+    flyIn.sfxOnEnd = {Engine::Audio::AudioClips::Get("bubble"), 0.7f};
+    return flyIn;
+}
+
+RewardFlyIn Play(TweenItems& flyIn) {
+    return [ref = Ref<TweenItems>(flyIn)](float delay, std::function<void()> onFirstArrival) {
+        if (auto* f = ref.Get()) f->PlayTween(delay, std::move(onFirstArrival));
+    };
+}
+} // namespace
 
 void BuildMenuAccount(SceneObject& menuRoot, SceneObject& profileTab) {
     // The header: the player's picture (tapping it opens the own profile) and the coin balance.
@@ -50,8 +77,13 @@ void BuildMenuAccount(SceneObject& menuRoot, SceneObject& profileTab) {
         if (auto* p = profileRef.Get()) p->OpenProfile();
     });
 
-    // The fly-in effects of the menu are wired here once they exist; until then rewards count up at once.
-    SceneObject::Create("IncreaseResource", &menuRoot).AddComponent<IncreaseResource>();
+    // Coins fly to the balance, experience to the player's picture. The fly-ins come first, so that they
+    // are awake when the replay starts them.
+    auto& coinTween = FlyIn(menuRoot, "coinTween", "coin", coins.GameObject());
+    auto& xpTween = FlyIn(menuRoot, "xpTween", "xp_star", headerAvatar);
+    auto& increase = SceneObject::Create("IncreaseResource", &menuRoot).AddComponent<IncreaseResource>();
+    increase.coinTween = Play(coinTween);
+    increase.xpTween = Play(xpTween);
 
     auto& daily =
         SceneObject::Create("DailyRewardsController", &menuRoot).AddComponent<DailyRewardsController>();

@@ -8,6 +8,7 @@
 #include "account/WealthManager.h"
 #include "foundation/DataHolder.h"
 #include "foundation/LoggerManager.h"
+#include "foundation/OptionsMainController.h"
 #include "foundation/SaveManager.h"
 #include "network/NetworkClient.h"
 #include "network/settings/GameSettingsService.h"
@@ -44,6 +45,8 @@ BasePopup* PlayerProfileController::GetBase() const {
 void PlayerProfileController::Start() {
     _changeBioController = Engine::Ref<ChangeBioController>(Engine::Scenes::FindFirst<ChangeBioController>());
     _changeIDController = Engine::Ref<ChangeIDController>(Engine::Scenes::FindFirst<ChangeIDController>());
+    _optionsMainController =
+        Engine::Ref<OptionsMainController>(Engine::Scenes::FindFirst<OptionsMainController>());
     if (auto* bio = _changeBioController.Get())
         _bioSubscription =
             bio->OnUpdateBio.Add(*this, [this](const std::string& text) { OnUpdateBio(text); });
@@ -201,7 +204,7 @@ void PlayerProfileController::StartNewBio(const std::string& currentValue) {
 }
 
 void PlayerProfileController::OpenOptions() {
-    if (openOptions) openOptions();
+    if (auto* options = _optionsMainController.Get()) options->OpenOptions();
 }
 
 void PlayerProfileController::SetCoin(int32_t coin) {

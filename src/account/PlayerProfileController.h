@@ -9,13 +9,13 @@
 #include "network/settings/Models.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 class AvatarView;
 class ChangeBioController;
 class ChangeIDController;
+class OptionsMainController;
 class PlayerProfileView;
 
 // The profile screen of the menu: refreshes the own account every time the menu opens (the cached record,
@@ -29,8 +29,6 @@ public:
     Engine::Template viewTemplate; // the profile popup, a PlayerProfileView
     Engine::Ref<PlayerProfileView> profilePanel;
     Engine::Ref<AvatarView> avatarView;
-    // Opens the options screens; set where the options exist.
-    std::function<void()> openOptions;
 
     int Priority() const override { return 1; }
     std::string Id() const override { return "PLAYER_PROFILE"; }
@@ -73,6 +71,7 @@ private:
     std::optional<PlayerSchema> _currentProfile;
     Engine::Ref<ChangeBioController> _changeBioController;
     Engine::Ref<ChangeIDController> _changeIDController;
+    Engine::Ref<OptionsMainController> _optionsMainController;
     Engine::Subscription _bioSubscription;
     Engine::Subscription _idSubscription;
     bool _isOpening = false;

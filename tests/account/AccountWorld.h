@@ -157,12 +157,13 @@ protected:
             network.infoPopup = Engine::Templates::Get("InfoPopup");
             Builders::BuildAccountManagers(holder);
         });
-        // The menu with the account area only.
+        // The menu with the account area and the options it opens.
         Engine::Scenes::Register("Menu", [] {
             auto& root = Builders::Widgets::Panel(nullptr, "Menu");
             auto& tabs = Builders::Widgets::Panel(&root, "tabs");
             auto& profileTab = Builders::Widgets::Panel(&tabs, "profileTab");
             Builders::BuildMenuAccount(root, profileTab);
+            Builders::BuildMenuOptions(root);
         });
         Engine::Scenes::Register("Other", [] { Builders::Widgets::Panel(nullptr, "Other"); });
     }

@@ -225,8 +225,7 @@ TEST_F(ProfileScreenTest, AFailedAccountRequestLeavesEverythingAsItWas) {
 
 TEST_F(ProfileScreenTest, OptionsButtonOpensTheOptions) {
     OpenMenu();
-    int opened = 0;
-    Controller().openOptions = [&] { ++opened; };
     ui.Click("profilePanel/info/openOptionsBtn");
-    EXPECT_EQ(opened, 1);
+    engine.Step();
+    EXPECT_TRUE(ui.IsShown("OptionsMainView")) << ui.Dump();
 }

@@ -30,11 +30,12 @@ TEST_F(RewardsTest, RewardIsOfferedWhenADayHasPassedAndCollectedOnce) {
     engine.Step();
     EXPECT_FALSE(ui.IsShown("InfoPopup"));
     EXPECT_FALSE(ui.TryClick("InfoPopup/btn"));
-    // the mirror counts up by the reward over a second
+    // the coins fly to the balance, which counts up by the reward over a second from the first arrival
+    ASSERT_TRUE(engine.RunUntil([&] { return Wallet().CurrentCoins() > 500; }, 2));
+    EXPECT_TRUE(ui.Find("Menu/coinTween/coin0"));
     engine.Advance(0.5);
-    EXPECT_GT(Wallet().CurrentCoins(), 500);
     EXPECT_LT(Wallet().CurrentCoins(), 550);
-    engine.Advance(1.0);
+    engine.Advance(0.6);
     EXPECT_EQ(Wallet().CurrentCoins(), 550);
     EXPECT_EQ(ui.TextOf("accountHeader/coinText"), "550");
     EXPECT_EQ(Collects(), 1u);

@@ -46,6 +46,7 @@ protected:
         Game::Network::Rest::ServiceHandler::SetAccessToken(user["token"].get<std::string>());
         Game::Network::Rest::ServiceHandler::SetRefreshToken(user["refreshToken"].get<std::string>());
         ASSERT_TRUE(app->RunUntil([] { return AppHarness::Scene() == "Menu"; })) << AppHarness::Scene();
+        ASSERT_TRUE(Click("Menu/tabBar/profileTabBtn"));
         ASSERT_TRUE(app->RunUntil([] { return TextOf("profilePanel/info/totalWinsText") != "..."; }))
             << Engine::Ui::UiTree::Dump();
     }
