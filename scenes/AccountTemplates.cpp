@@ -24,6 +24,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "foundation/BasePopup.h"
 #include "foundation/DataHolder.h"
+#include "matches/CoinMirror.h"
 #include "scenes/Widgets.h"
 #include "shop/UserPropertiesController.h"
 
@@ -183,9 +184,7 @@ void BuildPlayerProfileView(SceneObject& root, bool asPopup) {
     holder.AddComponent<Engine::Ui::VerticalLayoutGroup>();
     view.gameStatsHolder = Ref<SceneObject>(holder);
     view.rebuildRect.push_back(Ref<Engine::RectTransform>(holder.GetComponent<Engine::RectTransform>()));
-    // The statistics row belongs to the games screens; the profile lists rows once that template exists.
-    if (Engine::Templates::Has("GameStatView"))
-        view.gameStatTemplate = Engine::Templates::Get("GameStatView");
+    view.gameStatTemplate = Engine::Templates::Get("GameStatView");
     auto& loading = W::Panel(&root, "loadingPanel");
     W::LocalText(&loading, "loadingText", "Shared", "LOADING");
     loading.SetActive(false);
@@ -208,6 +207,21 @@ void BuildAccountManagers(DataHolder& dataHolder) {
     AvatarsSO::RegisterAssetTypes();
     dataHolder.avatarsSO = Engine::Resources::Assets::Load<AvatarsSO>("catalogues/avatars.json");
     dataHolder.groupAvatarSO = Engine::Resources::Assets::Load<AvatarsSO>("catalogues/group-avatars.json");
+    // the pictures that bots may wear
+    Matches::PlayerAvatarKeys::avatarKeys = [] {
+        std::vector<std::string> keys;
+        if (DataHolder::HasInstance() && DataHolder::Instance().AvatarSO())
+            for (auto& item : DataHolder::Instance().AvatarSO()->avatars)
+                keys.push_back(item->ClientKey);
+        return keys;
+    };
+    Matches::PlayerAvatarKeys::coverKeys = [] {
+        std::vector<std::string> keys;
+        if (DataHolder::HasInstance() && DataHolder::Instance().AvatarSO())
+            for (auto& item : DataHolder::Instance().AvatarSO()->avatarsCover)
+                keys.push_back(item->ClientKey);
+        return keys;
+    };
 
     auto& wallet = SceneObject::Create("WealthManager").AddComponent<WealthManager>();
     wallet.notEnoughCoinPopup = Engine::Templates::Get("InfoPopup");

@@ -16,6 +16,7 @@
 #include "foundation/RemoteAssetsManager.h"
 #include "foundation/SceneLoader.h"
 #include "foundation/ThemeManager.h"
+#include "matches/GamesSO.h"
 #include "network/NetworkClient.h"
 #include "scenes/AccountTemplates.h"
 #include "scenes/Widgets.h"
@@ -43,6 +44,7 @@ void BuildManagers() {
     logger.logNetworkError = true;
 
     auto& dataHolder = SceneObject::Create("DataHolder").AddComponent<DataHolder>();
+    dataHolder.gamesSO = GamesSO::Load();
 
     auto& fps = SceneObject::Create("FPSManager").AddComponent<FPSManager>();
     fps.FPS = 60; // our choice: the phone's usual rate

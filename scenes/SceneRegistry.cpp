@@ -2,6 +2,7 @@
 #include "scenes/AccountTemplates.h"
 #include "scenes/ChatTemplates.h"
 #include "scenes/InitScene.h"
+#include "scenes/MatchTemplates.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PopupTemplates.h"
 
@@ -11,6 +12,7 @@ void RegisterAll() {
     RegisterPopupTemplates();
     RegisterAccountTemplates();
     RegisterChatTemplates();
+    RegisterMatchTemplates();
     RegisterInitScene();
     RegisterLoginScene();
     RegisterMenuScene();

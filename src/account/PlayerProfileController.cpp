@@ -3,13 +3,13 @@
 #include "account/ChangeBioController.h"
 #include "account/ChangeIDController.h"
 #include "account/PlayerProfileView.h"
-#include "account/ProfileGameStats.h"
 #include "account/UserProfileService.h"
 #include "account/WealthManager.h"
 #include "foundation/DataHolder.h"
 #include "foundation/LoggerManager.h"
 #include "foundation/OptionsMainController.h"
 #include "foundation/SaveManager.h"
+#include "matches/GamesService.h"
 #include "network/NetworkClient.h"
 #include "network/settings/GameSettingsService.h"
 
@@ -97,12 +97,13 @@ Engine::Task<> PlayerProfileController::ReloadProfileAsync() {
     if (!profile.Success || !HasId(profile.Data.Id, "ReloadProfileAsync", "profile")) co_return;
     auto settings = co_await GetGameSettings();
     if (!settings) co_return;
-    auto stats = co_await ProfileGameStats::Fetch(std::nullopt);
+    auto stats = co_await handler->GamesService().GetGameStats();
     if (!stats.Success) co_return;
     if (auto* panel = profilePanel.Get())
         panel->Setup(*this, profile.Data,
-                     stats.Data.value_or(std::vector<ProfileGameStats::GameStatsResponse>{}), *settings,
-                     true);
+                     stats.Data.value_or(
+                         std::vector<Game::Network::Rest::Services::Games::Models::GameStatsResponse>{}),
+                     *settings, true);
 }
 
 uint64_t PlayerProfileController::BeginOpening(Engine::Ref<PlayerProfileView>& view) {
@@ -159,11 +160,13 @@ Engine::Task<> PlayerProfileController::OpenProfileFlow(Engine::Ref<PlayerProfil
     if (!IsCurrent(view) || !profile.Success || !HasId(profile.Data.Id, "OpenProfile", "profile")) co_return;
     auto settings = co_await GetGameSettings();
     if (!IsCurrent(view) || !settings) co_return;
-    auto stats = co_await ProfileGameStats::Fetch(std::nullopt);
+    auto stats = co_await handler->GamesService().GetGameStats();
     if (!IsCurrent(view) || !stats.Success) co_return;
     auto* popup = view.Get();
-    popup->Setup(*this, profile.Data, stats.Data.value_or(std::vector<ProfileGameStats::GameStatsResponse>{}),
-                 *settings, true);
+    popup->Setup(
+        *this, profile.Data,
+        stats.Data.value_or(std::vector<Game::Network::Rest::Services::Games::Models::GameStatsResponse>{}),
+        *settings, true);
     popup->SetLoadingActivation(false);
     EndOpening(opening);
 }
@@ -186,11 +189,13 @@ Engine::Task<> PlayerProfileController::OpenUserProfileFlow(Engine::Ref<PlayerPr
         co_return;
     auto settings = co_await GetGameSettings();
     if (!IsCurrent(view) || !settings) co_return;
-    auto stats = co_await ProfileGameStats::Fetch(profile.Data.Id);
+    auto stats = co_await handler->GamesService().GetGameStats(profile.Data.Id);
     if (!IsCurrent(view) || !stats.Success) co_return;
     auto* popup = view.Get();
-    popup->Setup(*this, profile.Data, stats.Data.value_or(std::vector<ProfileGameStats::GameStatsResponse>{}),
-                 *settings, false);
+    popup->Setup(
+        *this, profile.Data,
+        stats.Data.value_or(std::vector<Game::Network::Rest::Services::Games::Models::GameStatsResponse>{}),
+        *settings, false);
     popup->SetLoadingActivation(false);
     EndOpening(opening);
 }

@@ -6,7 +6,6 @@
 #include "account/ChangeAvatarView.h"
 #include "account/ExpLevelView.h"
 #include "account/PlayerProfileController.h"
-#include "account/ProfileGameStats.h"
 #include "account/SelectAvatarPartView.h"
 #include "engine/localization/Localization.h"
 #include "engine/text/Math.h"
@@ -15,6 +14,9 @@
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/BasePopup.h"
+#include "foundation/DataHolder.h"
+#include "matches/GameDetailsView.h"
+#include "matches/GamesSO.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -42,6 +44,14 @@ void Bind(const Engine::Ref<Engine::Ui::Button>& ref, std::function<void()> acti
     b->OnClick().RemoveAllListeners();
     b->OnClick().AddListener(std::move(action));
     b->OnClick().AddListener([] { AudioManager::Click(); });
+}
+
+// The games catalogue lists the game only as a preview; a game it does not list is no preview.
+bool IsPreviewGame(const std::string& serverName) {
+    if (!DataHolder::HasInstance() || !DataHolder::Instance().gamesSO) return false;
+    std::shared_ptr<GameInfo> info;
+    return DataHolder::Instance().gamesSO->GetGameInfoByServerId(serverName, info) && info &&
+           info->OnlyPreview();
 }
 
 int32_t ToInt32(int64_t v) {
@@ -91,9 +101,9 @@ void PlayerProfileView::Setup(PlayerProfileController& controller, const UserPro
     DestroyGameStatInstances();
     if (auto* holder = gameStatsHolder.Get(); holder && gameStatTemplate)
         for (auto& entry : gameStats) {
-            if (!entry.Game.IsAvailable || ProfileGameStats::IsPreviewGame(entry.Game.Name)) continue;
+            if (!entry.Game.IsAvailable || IsPreviewGame(entry.Game.Name)) continue;
             auto& row = Engine::Instantiate(gameStatTemplate, holder);
-            if (auto* stat = row.GetComponent<IGameStatRow>()) stat->Setup(entry, gameSettings);
+            if (auto* stat = row.GetComponent<GameStatView>()) stat->Setup(entry, gameSettings);
         }
     StartRoutine(RebuildLayouts());
 }

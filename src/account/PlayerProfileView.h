@@ -41,7 +41,7 @@ public:
     Engine::Ref<Engine::Ui::Button> openOptionsBtn;
     Engine::Ref<ExpLevelView> level;
     Engine::Ref<Engine::SceneObject> gameStatsHolder;
-    Engine::Template gameStatTemplate; // a row whose component implements IGameStatRow
+    Engine::Template gameStatTemplate; // a GameStatView
     Engine::Ref<Engine::SceneObject> loadingPanel;
 
     // Fills the view. Everything that can fail (the creation time) is read before anything is shown, so a

@@ -4,6 +4,7 @@
 #include "engine/text/Format.h"
 #include "engine/tween/Tweening.h"
 #include "foundation/InfoPopup.h"
+#include "matches/CoinMirror.h"
 #include "network/NetworkClient.h"
 
 #include <algorithm>
@@ -16,6 +17,25 @@ int32_t Clamp(int64_t v) {
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 } // namespace
+
+void WealthManager::AfterAwake() {
+    Singleton::AfterAwake();
+    using Matches::CoinMirror;
+    CoinMirror::hasEnoughCoins = [](int32_t amount) {
+        return !HasInstance() || Instance().HasEnoughCoins(amount);
+    };
+    CoinMirror::decreaseCoins = [](int32_t amount) {
+        if (HasInstance()) Instance().DecreaseCoins(amount);
+    };
+    CoinMirror::increaseCoins = [](int32_t amount) {
+        if (HasInstance()) Instance().IncreaseCoins(amount);
+    };
+    CoinMirror::getCoinCostEmojied = [](int32_t cost) { return GetCoinCostEmojied(cost); };
+}
+
+void WealthManager::OnDestroy() {
+    if (IsRegistered()) Matches::CoinMirror::Reset();
+}
 
 void WealthManager::UpdateCoins() {
     OnUpdateCoins.Raise(_currentCoins);

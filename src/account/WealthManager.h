@@ -38,6 +38,12 @@ public:
     // the server's value came after its drop.
     uint64_t ServerValueCount() const { return _serverValues; }
 
+    void OnDestroy() override;
+
+protected:
+    // Offers the wallet to the match code.
+    void AfterAwake() override;
+
 private:
     void UpdateCoins();
     void Add(int64_t delta);

@@ -1,4 +1,5 @@
 #pragma once
+#include "account/Models.h"
 #include "engine/json/Json.h"
 
 #include <cstdint>
@@ -31,6 +32,12 @@ struct GamesResponse {
     bool IsAvailable = false;
     int32_t Cost = 0;
     std::vector<Reward> Rewards;
+    // The first reward, in the server's order, for that player count; none when no reward has it.
+    const Reward* GetRewardByPlayerCount(int32_t count) const {
+        for (const auto& r : Rewards)
+            if (r.PlayerCount == count) return &r;
+        return nullptr;
+    }
     ENGINE_JSON_FIELDS(Engine::Json::Field("id", &GamesResponse::Id),
                        Engine::Json::Field("name", &GamesResponse::Name),
                        Engine::Json::Field("isAvailable", &GamesResponse::IsAvailable),
@@ -50,5 +57,43 @@ struct GameStatsResponse {
                        Engine::Json::Field("game", &GameStatsResponse::Game))
 };
 
+struct LeaderboardUser {
+    std::string Username;
+    UserProfile::Models::ProfileDetailsPacket UserProfile;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("username", &LeaderboardUser::Username),
+                       Engine::Json::Field("userProfile", &LeaderboardUser::UserProfile))
+};
+
+// One leaderboard row.
+struct GameLeaderboardResponse {
+    LeaderboardUser User;
+    int32_t XP = 0;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("user", &GameLeaderboardResponse::User),
+                       Engine::Json::Field("xp", &GameLeaderboardResponse::XP))
+};
+
+// The requesting player's place in a game.
+struct PlayerRankResponse {
+    int32_t Rank = 0;
+    int32_t XP = 0;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("rank", &PlayerRankResponse::Rank),
+                       Engine::Json::Field("xp", &PlayerRankResponse::XP))
+};
+
 } // namespace Models
+
+// One row of a match report posted to a game's handle-end.
+struct PlayerResult {
+    std::string UserId;
+    int32_t Score = 0;
+    ResultType Result = ResultType::Lose;
+    bool IsBot = false;
+    bool IsVip = false;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("id", &PlayerResult::UserId),
+                       Engine::Json::Field("score", &PlayerResult::Score),
+                       Engine::Json::Field("result", &PlayerResult::Result),
+                       Engine::Json::Field("isBot", &PlayerResult::IsBot),
+                       Engine::Json::Field("isVip", &PlayerResult::IsVip))
+};
+
 } // namespace Game::Network::Rest::Services::Games

@@ -9,6 +9,7 @@
 #include "foundation/DataHolder.h"
 #include "foundation/LoggerManager.h"
 #include "foundation/SaveManager.h"
+#include "matches/GamesSO.h"
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
 #include "network/settings/Models.h"
@@ -149,6 +150,7 @@ protected:
             logger.logInfo = logger.logWarning = logger.logError = true;
             logger.logNetworkInfo = logger.logNetworkWarning = logger.logNetworkError = true;
             auto& holder = Engine::SceneObject::Create("DataHolder").AddComponent<DataHolder>();
+            holder.gamesSO = GamesSO::Load();
             auto& history =
                 Engine::SceneObject::Create("BackHistoryManager").AddComponent<BackHistoryManager>();
             history.exitPopup = Engine::Templates::Get("ConfirmPopup");

@@ -2,33 +2,23 @@
 #include "account/AvatarView.h"
 #include "account/PlayerProfileController.h"
 #include "account/PlayerProfileView.h"
-#include "account/ProfileGameStats.h"
 #include "engine/core/UnhandledErrors.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/SaveManager.h"
+#include "matches/GameDetailsView.h"
 
 namespace {
 using namespace AccountTesting;
 using Game::Network::Rest::Services::Authentication::Models::PlayerSchema;
 
-// A stand-in for the games screens' statistics row.
-class FakeStatRow : public Engine::Behaviour, public IGameStatRow {
-public:
-    std::string game;
-    void Setup(const ProfileGameStats::GameStatsResponse& data,
-               const Game::Network::Rest::Services::GameSettings::Models::GameSettingsResponse&) override {
-        game = data.Game.Name;
-    }
-};
-
 struct ProfileScreenTest : AccountWorld {
-    void TearDown() override { ProfileGameStats::SetPreviewTest(nullptr); }
     PlayerProfileController& Controller() { return *Engine::Scenes::FindFirst<PlayerProfileController>(); }
+    // The wins text of each statistics row, in order.
     std::vector<std::string> Rows(const std::string& view) {
         std::vector<std::string> out;
-        for (auto* row : ui.Get(view + "/gameStatsHolder")->GetComponentsInChildren<FakeStatRow>())
-            out.push_back(row->game);
+        for (auto* row : ui.Get(view + "/gameStatsHolder")->GetComponentsInChildren<GameStatView>(true))
+            out.push_back(row->gameNameText->ShownText() + ": " + row->totalWinsText->ShownText());
         return out;
     }
 };
@@ -84,22 +74,18 @@ TEST_F(ProfileScreenTest, WhatPlayersWroteIsShownAsPlainText) {
 }
 
 TEST_F(ProfileScreenTest, StatisticsOfPreviewAndUnavailableGames) {
-    Engine::Templates::Register("GameStatView", [](Engine::SceneObject* parent) -> Engine::SceneObject& {
-        auto& row = Engine::SceneObject::CreateUi("GameStatView", parent);
-        row.AddComponent<FakeStatRow>();
-        return row;
-    });
-    ProfileGameStats::SetPreviewTest([](const std::string& name) { return name == "FAMILY_NAME"; });
-    stats = Json::array({Stat("MENCH", 3, 150), Stat("FAMILY_NAME", 4, 200), Stat("DOT_LINE", 9, 900, false),
+    // the catalogue shows TIC_TAC_TOE as a preview and does not list UNLISTED
+    stats = Json::array({Stat("MENCH", 3, 150), Stat("TIC_TAC_TOE", 4, 200), Stat("DOT_LINE", 9, 900, false),
                          Stat("UNLISTED", 1, 10)});
     OpenMenu();
     EXPECT_EQ(ui.TextOf("profilePanel/info/totalWinsText"), "8"); // the preview counts, the unavailable not
     EXPECT_EQ(ui.TextOf("profilePanel/info/level/xpText"), "360/600");
-    EXPECT_EQ(Rows("profilePanel"), (std::vector<std::string>{"MENCH", "UNLISTED"}));
+    const std::vector<std::string> rows{"Ludo: 3 wins", ": "};
+    EXPECT_EQ(Rows("Menu/tabs/profileTab/profilePanel"), rows);
     // a reload replaces the rows
     Engine::StartFlow(Controller(), Controller().ReloadProfileAsync());
     engine.Step(10);
-    EXPECT_EQ(Rows("profilePanel"), (std::vector<std::string>{"MENCH", "UNLISTED"}));
+    EXPECT_EQ(Rows("Menu/tabs/profileTab/profilePanel"), rows);
 }
 
 TEST_F(ProfileScreenTest, AnotherPlayersProfileOpensByNameWithoutEditButtons) {

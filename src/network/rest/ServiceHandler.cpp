@@ -10,6 +10,9 @@
 #include "foundation/ConnectionChecker.h"
 #include "foundation/LoggerManager.h"
 #include "foundation/SaveManager.h"
+#include "matches/GamesService.h"
+#include "matches/MatchesService.h"
+#include "matches/MatchmakeService.h"
 #include "network/settings/GameSettingsService.h"
 #include "shop/ShopService.h"
 #include "social/ChatService.h"
@@ -87,8 +90,11 @@ void ServiceHandler::MakeServices() {
     // In the order the app has always made them: authentication, games, game settings, user profile,
     // matchmaking, matches, friends, groups, chat, assets, shop, daily rewards.
     _authentication = std::make_shared<Services::Authentication::AuthenticationService>(self);
+    _games = std::make_shared<Services::Games::GamesService>(self);
     _gameSettings = std::make_shared<Services::GameSettings::GameSettingsService>(self);
     _userProfile = std::make_shared<Services::UserProfile::UserProfileService>(self);
+    _matchmake = std::make_shared<::MatchmakeService>(self);
+    _matches = std::make_shared<::MatchesService>(self);
     _friends = std::make_shared<Services::Friends::FriendsService>(self);
     _chat = std::make_shared<Services::Chat::ChatService>(self);
     _assets = std::make_shared<Services::Assets::AssetsService>(self);

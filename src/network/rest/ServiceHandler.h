@@ -21,6 +21,11 @@ namespace Game::Network::Rest::Services::Friends {
 class IFriendsService;
 }
 class IChatService;
+namespace Game::Network::Rest::Services::Games {
+class GamesService;
+}
+class MatchmakeService;
+class MatchesService;
 namespace Game::Network::Rest::Services::UserProfile {
 class IUserProfileService;
 }
@@ -54,6 +59,9 @@ public:
     Services::GameSettings::IGameSettingsService& GameSettingsService() const { return *_gameSettings; }
     Services::Friends::IFriendsService& FriendsService() const { return *_friends; }
     ::IChatService& ChatService() const { return *_chat; }
+    Services::Games::GamesService& GamesService() const { return *_games; }
+    ::MatchmakeService& MatchmakeService() const { return *_matchmake; }
+    ::MatchesService& MatchesService() const { return *_matches; }
     Services::UserProfile::IUserProfileService& UserProfileService() const { return *_userProfile; }
     Services::Assets::IAssetsService& AssetsService() const { return *_assets; }
     Services::Shop::IShopService& ShopService() const { return *_shop; }
@@ -125,6 +133,9 @@ private:
     std::shared_ptr<Services::GameSettings::IGameSettingsService> _gameSettings;
     std::shared_ptr<Services::Friends::IFriendsService> _friends;
     std::shared_ptr<::IChatService> _chat;
+    std::shared_ptr<Services::Games::GamesService> _games;
+    std::shared_ptr<::MatchmakeService> _matchmake;
+    std::shared_ptr<::MatchesService> _matches;
     std::shared_ptr<Services::UserProfile::IUserProfileService> _userProfile;
     std::shared_ptr<Services::Assets::IAssetsService> _assets;
     std::shared_ptr<Services::Shop::IShopService> _shop;

@@ -1,0 +1,122 @@
+#include "scenes/GameSceneCommon.h"
+#include "engine/core/Scenes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "foundation/AudioManager.h"
+#include "matches/GameManagerBaseView.h"
+#include "matches/ResultsViews.h"
+#include "scenes/Widgets.h"
+
+namespace Builders {
+
+namespace W = Widgets;
+using Engine::SceneObject;
+
+namespace {
+
+void FillResults(ResultsViewBase& view, SceneObject& panel) {
+    view.resultText = W::PlainText(&panel, "resultText");
+    view.winResultObj = Engine::Ref<SceneObject>(W::Panel(&panel, "winResultObj"));
+    view.loseResultObj = Engine::Ref<SceneObject>(W::Panel(&panel, "loseResultObj"));
+    view.drawResultObj = Engine::Ref<SceneObject>(W::Panel(&panel, "drawResultObj"));
+    view.confettiParticle =
+        Engine::Ref<SceneObject>(W::Picture(&panel, "confettiParticle", "confetti").GameObject());
+    view.playerScoreTitleText = W::LocalText(&panel, "playerScoreTitleText", "SharedGame_UI", "YOUR_SCORE");
+    view.playerScoreText = W::PlainText(&panel, "playerScoreText");
+    view.coinPrizeText = W::PlainText(&panel, "coinPrizeText");
+    view.xpPrizeText = W::PlainText(&panel, "xpPrizeText");
+    view.returnToMenuBtn = W::LocalButton(&panel, "returnToMenuBtn", "SharedGame_UI", "RETURN_TO_MENU");
+}
+
+InGamePlayerInfoView& PlayerPanel(SceneObject& parent, const std::string& name) {
+    auto& o = W::Panel(&parent, name);
+    auto& view = o.AddComponent<InGamePlayerInfoView>();
+    view.avatar = W::Picture(&o, "avatar", "default_avatar");
+    view.avatarFrame = W::Picture(&o, "avatarFrame", "default_avatar_frame");
+    view.playerName = W::PlainText(&o, "playerName");
+    auto& holder = W::Picture(&o, "playerScoreHolder");
+    view.playerScoreHolder = holder;
+    view.playerScore = W::PlainText(&holder.GameObject(), "playerScore", "0");
+    auto& glow = W::Picture(&o, "turnGlow");
+    glow.SetAlpha(0);
+    view.turnGlow = glow;
+    view.levelText = W::PlainText(&o, "levelText");
+    auto& timer = W::Picture(&o, "timer");
+    timer.SetType(Engine::Ui::ImageType::Filled);
+    timer.SetFillAmount(0);
+    view.timer = timer;
+    return view;
+}
+
+} // namespace
+
+SceneObject& BuildOnlineGameScene(const char* /*sceneName*/, Games::Shared::OnlineGameManager& manager,
+                                  SceneObject& managerObject, int seats) {
+    // Our choice of colours: the local player blue, the opponents red, green and yellow.
+    manager.localPlayerColor = Engine::Color{0.20f, 0.45f, 0.90f, 1};
+    manager.opponentPlayersColor = {Engine::Color{0.90f, 0.25f, 0.25f, 1},
+                                    Engine::Color{0.25f, 0.75f, 0.35f, 1},
+                                    Engine::Color{0.95f, 0.80f, 0.20f, 1}};
+    auto& view = managerObject.AddComponent<GameManagerBaseView>();
+    view.exitGamePopup = Engine::Templates::Get("ConfirmPopup");
+
+    auto& board = W::Panel(&managerObject, "board");
+    for (int i = 0; i < seats; ++i)
+        manager.playerInfoViews.emplace_back(PlayerPanel(board, "player" + std::to_string(i)));
+
+    auto& warning = W::PlainText(&managerObject, "timeoutWarningText");
+    view.timeoutWarningText = warning;
+
+    auto& notifierObject = W::Panel(&managerObject, "myTurnNotifier");
+    auto& notifier = notifierObject.AddComponent<MyTurnNotifier>();
+    notifier.text = Engine::Ref<SceneObject>(
+        W::LocalText(&notifierObject, "myTurnText", "SharedGame_UI", "YOUR_TURN").GameObject());
+    notifier.animationLength = 1.5f; // our choice
+
+    auto& leave = W::LocalButton(&managerObject, "leaveBtn", "SharedGame_UI", "LEAVE_GAME");
+    Engine::Ref<Games::Shared::OnlineGameManager> managerRef(manager);
+    leave.OnClick().AddPersistentListener([managerRef] {
+        if (auto* m = managerRef.Get()) m->LeaveGame();
+    });
+    leave.OnClick().AddPersistentListener([] { AudioManager::Click(); });
+
+    auto& two = W::Panel(&managerObject, "twoPlayerResultsView");
+    auto& twoView = two.AddComponent<TwoPlayerResultsView>();
+    FillResults(twoView, two);
+    twoView.opponentScoreTitleText =
+        W::LocalText(&two, "opponentScoreTitleText", "SharedGame_UI", "OPPONENT_SCORE");
+    twoView.opponentScoreText = W::PlainText(&two, "opponentScoreText");
+    two.SetActive(false);
+    manager.twoPlayerResultsView = twoView;
+
+    if (seats > 2) {
+        auto& four = W::Panel(&managerObject, "fourPlayerResultsView");
+        auto& fourView = four.AddComponent<FourPlayerResultsView>();
+        FillResults(fourView, four);
+        fourView.opponent1ScoreTitleText = W::PlainText(&four, "opponent1ScoreTitleText");
+        fourView.opponent2ScoreTitleText = W::PlainText(&four, "opponent2ScoreTitleText");
+        fourView.opponent3ScoreTitleText = W::PlainText(&four, "opponent3ScoreTitleText");
+        fourView.opponent1ScoreText = W::PlainText(&four, "opponent1ScoreText");
+        fourView.opponent2ScoreText = W::PlainText(&four, "opponent2ScoreText");
+        fourView.opponent3ScoreText = W::PlainText(&four, "opponent3ScoreText");
+        four.SetActive(false);
+        manager.fourPlayerResultsView = fourView;
+    }
+
+    // The waiting panel last, so that it covers the board.
+    auto& waitingObject = W::Panel(&managerObject, "matchmakeView");
+    auto& waiting = waitingObject.AddComponent<MatchMakeWaitingView>();
+    auto& panel = W::Panel(&waitingObject, "panel");
+    waiting.panel = Engine::Ref<SceneObject>(panel);
+    waiting.canvasGroup = panel.AddComponent<Engine::Ui::CanvasGroup>();
+    waiting.titleText = W::PlainText(&panel, "titleText");
+    waiting.cancelMatchmakeBtn = W::LocalButton(&panel, "cancelMatchmakeBtn", "Shared", "CANCEL");
+    waiting.fadeOutDuration = 1;
+    panel.SetActive(false);
+    view.matchmakeView = waiting;
+    return managerObject;
+}
+
+} // namespace Builders

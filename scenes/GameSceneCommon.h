@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/core/SceneObject.h"
+#include "games/shared/OnlineGameManager.h"
+
+namespace Builders {
+
+// What every online game scene holds: the manager with its view, the waiting panel, the time-out warning,
+// the my-turn notice, the player panels, both results panels and a leave button. Returns the manager's
+// object; the scene's root is named after the scene.
+Engine::SceneObject& BuildOnlineGameScene(const char* sceneName, Games::Shared::OnlineGameManager& manager,
+                                          Engine::SceneObject& managerObject, int seats);
+
+template <class TManager>
+void BuildGameScene(const char* sceneName, float timePerTurn, int seats) {
+    auto& root = Engine::SceneObject::CreateUi(sceneName);
+    auto& managerObject = Engine::SceneObject::CreateUi("GameManager", &root);
+    auto& manager = managerObject.AddComponent<TManager>();
+    manager.timePerTurn = timePerTurn;
+    BuildOnlineGameScene(sceneName, manager, managerObject, seats);
+}
+
+} // namespace Builders

@@ -1,0 +1,145 @@
+#include "scenes/MatchTemplates.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Scenes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "foundation/BasePopup.h"
+#include "matches/GameDetailsView.h"
+#include "matches/GameSelectionController.h"
+#include "scenes/Widgets.h"
+
+namespace Builders {
+
+using Engine::Ref;
+using Engine::SceneObject;
+namespace W = Widgets;
+
+namespace {
+
+GameLevelWidgets LevelWidgets(SceneObject& parent) {
+    GameLevelWidgets level;
+    auto& o = W::Panel(&parent, "level");
+    level.levelText = W::PlainText(&o, "levelText", "1");
+    auto& bar = W::Picture(&o, "levelBar");
+    bar.SetType(Engine::Ui::ImageType::Filled);
+    level.levelBar = bar;
+    level.xpText = W::PlainText(&o, "xpText", "0/0");
+    return level;
+}
+
+SceneObject& BuildSelectGameBtn(SceneObject* parent) {
+    auto& button = W::LocalButton(parent, "SelectGameBtn", "", "");
+    auto& root = button.GameObject();
+    auto& btn = root.AddComponent<GameSelection::SelectGameBtn>();
+    btn.thumbnailImage = W::Picture(&root, "thumbnailImage");
+    btn.gameNameText = W::PlainText(&root, "gameNameText");
+    return root;
+}
+
+SceneObject& BuildGameModeItemView(SceneObject* parent) {
+    auto& root = W::Panel(parent, "GameModeItemView");
+    auto& view = root.AddComponent<GameModeItemView>();
+    view.gameIcon = W::Picture(&root, "gameIcon");
+    view.gameName = W::PlainText(&root, "gameName");
+    view.modeDescription = W::PlainText(&root, "modeDescription");
+    view.costText = W::PlainText(&root, "costText");
+    view.prizeText = W::PlainText(&root, "prizeText");
+    view.startGame = W::LocalButton(&root, "startGame", "GamesList", "START_GAME");
+    return root;
+}
+
+SceneObject& BuildLeaderboardItemView(SceneObject* parent) {
+    auto& root = W::Panel(parent, "LeaderboardItemView");
+    auto& view = root.AddComponent<LeaderboardItemView>();
+    view.rankText = W::PlainText(&root, "rankText");
+    view.avatar = W::Picture(&root, "avatar");
+    view.avatarFrame = W::Picture(&root, "avatarFrame");
+    view.usernameText = W::PlainText(&root, "usernameText");
+    view.expText = W::PlainText(&root, "expText");
+    view.levelText = W::PlainText(&root, "levelText");
+    return root;
+}
+
+SceneObject& BuildGameStatView(SceneObject* parent) {
+    auto& root = W::Panel(parent, "GameStatView");
+    auto& view = root.AddComponent<GameStatView>();
+    view.iconImage = W::Picture(&root, "iconImage");
+    view.gameNameText = W::PlainText(&root, "gameNameText");
+    view.totalWinsText = W::PlainText(&root, "totalWinsText");
+    view.expLevelView = LevelWidgets(root);
+    return root;
+}
+
+SceneObject& BuildGameDetailsView(SceneObject* parent) {
+    auto& root = W::Panel(parent, "GameDetailsView");
+    auto& popup = root.AddComponent<BasePopup>();
+    popup.isClosable = true;
+    popup.closeBtns.push_back({W::LocalButton(&root, "closeBtn", "Shared", "CLOSE"), false});
+    auto& view = root.AddComponent<GameDetailsView>();
+    view.gameCoverImage = W::Picture(&root, "gameCoverImage");
+    view.gameTitle = W::PlainText(&root, "gameTitle");
+    view.level = LevelWidgets(root);
+    auto& modes = W::Panel(&root, "modesHolder");
+    modes.AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    view.modesHolder = Ref<SceneObject>(modes);
+    view.gameModeItemTemplate = Engine::Templates::Get("GameModeItemView");
+
+    // The leaderboard fills on the first press of its tab.
+    Ref<GameDetailsView> viewRef(view);
+    auto& leaderboardTab = W::LocalButton(&root, "leaderboardTabBtn", "GamesList", "LEADERBOARD");
+    leaderboardTab.OnClick().AddPersistentListener([viewRef] {
+        if (auto* v = viewRef.Get()) v->RequestLeaderboard();
+    });
+    auto& board = W::Panel(&root, "leaderboardHolder");
+    board.AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    view.leaderboardHolder = Ref<SceneObject>(board);
+    view.playerRankTitle =
+        Ref<SceneObject>(W::LocalText(&board, "playerRankTitle", "GamesList", "YOUR_RANK").GameObject());
+    view.topPlayersTitle =
+        Ref<SceneObject>(W::LocalText(&board, "topPlayersTitle", "GamesList", "TOP_PLAYERS").GameObject());
+    view.itemTemplate = Engine::Templates::Get("LeaderboardItemView");
+
+    auto& tutorialTab = W::LocalButton(&root, "tutorialTabBtn", "GamesList", "TUTORIAL");
+    view.tutorialTabBtn = Ref<SceneObject>(tutorialTab.GameObject());
+    auto& scrollObject = W::Panel(&root, "tutorialRect");
+    auto& scroll = scrollObject.AddComponent<Engine::Ui::ScrollRect>();
+    auto& content = W::Panel(&scrollObject, "content");
+    content.AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    scroll.SetContent(Ref<Engine::RectTransform>(content.GetComponent<Engine::RectTransform>()));
+    view.tutorialRect = scroll;
+    return root;
+}
+
+// A game's tutorial page: its title and rules text from the table "GamesList".
+void RegisterTutorial(const std::string& name, const std::string& key) {
+    Engine::Templates::Register(name, [name, key](SceneObject* parent) -> SceneObject& {
+        auto& root = W::Panel(parent, name);
+        W::LocalText(&root, "tutorialText", "GamesList", key);
+        return root;
+    });
+}
+
+} // namespace
+
+void RegisterMatchTemplates() {
+    Engine::Templates::Register("SelectGameBtn", BuildSelectGameBtn);
+    Engine::Templates::Register("GameModeItemView", BuildGameModeItemView);
+    Engine::Templates::Register("LeaderboardItemView", BuildLeaderboardItemView);
+    Engine::Templates::Register("GameStatView", BuildGameStatView);
+    Engine::Templates::Register("GameDetailsView", BuildGameDetailsView);
+    RegisterTutorial("LudoTutorial", "LUDO_TUTORIAL");
+    RegisterTutorial("SnakesAndLaddersTutorial", "SNAKES_TUTORIAL");
+    RegisterTutorial("MorabarabaTutorial", "MORABARABA_TUTORIAL");
+    RegisterTutorial("DotsAndBoxesTutorial", "DOTS_TUTORIAL");
+    RegisterTutorial("EsmfamilTutorial", "ESMFAMIL_TUTORIAL");
+    RegisterGameLudoScene();
+    RegisterGameSnakesAndLaddersScene();
+    RegisterGameMorabarabaScene();
+    RegisterGameDotsAndBoxesScene();
+    RegisterGameEsmfamilScene();
+}
+
+} // namespace Builders

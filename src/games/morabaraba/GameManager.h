@@ -1,0 +1,15 @@
+#pragma once
+#include "games/shared/OnlineGameManager.h"
+
+namespace Games::Morabaraba {
+
+// The match manager of the game. The game's own rules build on it.
+class GameManager : public Shared::OnlineGameManager {
+public:
+    GameManager() : OnlineGameManager(Rules{true, true, ResultsPanel::TwoPlayer, true, false}) {}
+
+protected:
+    Game::Network::Rest::Services::Games::GameRestClient* RestClient() const override;
+};
+
+} // namespace Games::Morabaraba

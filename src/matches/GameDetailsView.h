@@ -1,0 +1,116 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/Task.h"
+#include "matches/GamesModels.h"
+#include "matches/GamesSO.h"
+#include "network/settings/Models.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine::Ui {
+class Text;
+class Image;
+class Button;
+class ScrollRect;
+} // namespace Engine::Ui
+namespace GameSelection {
+class GameSelectionController;
+}
+
+// The level of a player in one game: the level number, the bar of the current level and "xp/next".
+struct GameLevelWidgets {
+    Engine::Ref<Engine::Ui::Text> levelText;
+    Engine::Ref<Engine::Ui::Image> levelBar;
+    Engine::Ref<Engine::Ui::Text> xpText;
+    void Clear() const;
+    void Set(const std::vector<int64_t>& levels, int64_t xp) const;
+};
+
+// One mode row of the details panel.
+class GameModeItemView : public Engine::Behaviour {
+public:
+    Engine::Ref<Engine::Ui::Text> gameName, modeDescription, costText, prizeText;
+    Engine::Ref<Engine::Ui::Image> gameIcon;
+    Engine::Ref<Engine::Ui::Button> startGame;
+
+    void Setup(GameSelection::GameSelectionController& controller, const std::shared_ptr<GameInfo>& info,
+               const std::shared_ptr<GameConfig>& mode);
+
+private:
+    Engine::Ref<GameSelection::GameSelectionController> _controller;
+};
+
+// One leaderboard row.
+class LeaderboardItemView : public Engine::Behaviour {
+public:
+    Engine::Ref<Engine::Ui::Text> rankText;
+    Engine::Ref<Engine::Ui::Image> avatar, avatarFrame;
+    Engine::Ref<Engine::Ui::Text> usernameText, expText, levelText;
+
+    void Setup(const Game::Network::Rest::Services::Authentication::Models::PlayerSchema& profile, int64_t xp,
+               int32_t rank);
+    void Setup(const Game::Network::Rest::Services::Games::Models::GameLeaderboardResponse& entry,
+               int32_t rank);
+
+private:
+    void Fill(const Game::Network::Rest::Services::UserProfile::Models::ProfileDetailsPacket& details,
+              const std::string& username, int64_t xp, int32_t rank);
+};
+
+// A game's details: cover, name, the player's level in it, its modes, its tutorial and its leaderboard.
+class GameDetailsView : public Engine::Behaviour {
+public:
+    Engine::Ref<Engine::Ui::Text> gameTitle;
+    Engine::Ref<Engine::Ui::Image> gameCoverImage;
+    GameLevelWidgets level;
+    Engine::Ref<Engine::SceneObject> modesHolder;
+    Engine::Template gameModeItemTemplate;
+    Engine::Ref<Engine::SceneObject> leaderboardHolder;
+    Engine::Template itemTemplate;
+    Engine::Ref<Engine::SceneObject> playerRankTitle, topPlayersTitle;
+    Engine::Ref<Engine::Ui::ScrollRect> tutorialRect;
+    Engine::Ref<Engine::SceneObject> tutorialTabBtn;
+
+    void Open(GameSelection::GameSelectionController& controller, std::shared_ptr<GameInfo> info);
+    void OnChangeLocale();
+    void ClearModes();
+    void LoadGameModes(const std::shared_ptr<GameInfo>& info);
+    void LoadTutorial(const std::shared_ptr<GameInfo>& info);
+    void RequestLeaderboard();
+    void ClearLeaderboard();
+    void LoadLeaderboard(
+        const Game::Network::Rest::Services::Games::Models::PlayerRankResponse& player,
+        const std::vector<Game::Network::Rest::Services::Games::Models::GameLeaderboardResponse>& topPlayers);
+    void OnDestroy() override;
+    const std::shared_ptr<GameInfo>& Info() const { return _info; }
+
+private:
+    Engine::Task<> LoadLevelData();
+    bool _isLeaderboardLoaded = false;
+    std::shared_ptr<GameInfo> _info;
+    Engine::Ref<GameSelection::GameSelectionController> _controller;
+    Engine::Subscription _localeSubscription;
+};
+
+// One game's statistics row of a profile.
+class GameStatView : public Engine::Behaviour {
+public:
+    Engine::Ref<Engine::Ui::Image> iconImage;
+    Engine::Ref<Engine::Ui::Text> gameNameText, totalWinsText;
+    GameLevelWidgets expLevelView;
+
+    void Setup(const Game::Network::Rest::Services::Games::Models::GameStatsResponse& data,
+               const Game::Network::Rest::Services::GameSettings::Models::GameSettingsResponse& gameSetting);
+    void OnChangeLocalization();
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<GameInfo> _gameInfo;
+    Game::Network::Rest::Services::Games::Models::GameStatsResponse _statPacket;
+    Engine::Subscription _localeSubscription;
+};
