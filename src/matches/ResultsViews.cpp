@@ -12,7 +12,9 @@ using Game::Network::Rest::Services::Games::ResultType;
 
 namespace {
 std::string Prize(int32_t amount) {
-    return amount > 0 ? "+" + std::to_string(amount) : std::to_string(amount);
+    std::string text = std::to_string(amount);
+    if (amount > 0) text.insert(text.begin(), '+');
+    return text;
 }
 void SetColor(const Engine::Ref<Engine::Ui::Text>& text, Engine::Color color) {
     if (text) text->SetColor(color);

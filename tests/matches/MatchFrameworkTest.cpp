@@ -494,9 +494,13 @@ TEST_F(Framework, SnakesAndLaddersPicksItsResultsPanelByTheRows) {
         Engine::Json::Value players = Engine::Json::Value::array();
         players.push_back({{"id", "me"}, {"score", 1}, {"result", "WIN"}, {"xp", 20}, {"coins", 80}});
         for (int i = 1; i < c.rows; ++i) {
-            users.push_back(Profile("p" + std::to_string(i), "P" + std::to_string(i)));
-            players.push_back(
-                {{"id", "p" + std::to_string(i)}, {"score", 0}, {"result", "LOSE"}, {"xp", 5}, {"coins", 0}});
+            const std::string n = std::to_string(i);
+            users.push_back(Profile(std::string("p").append(n), std::string("P").append(n)));
+            players.push_back({{"id", std::string("p").append(n)},
+                               {"score", 0},
+                               {"result", "LOSE"},
+                               {"xp", 5},
+                               {"coins", 0}});
         }
         EmitStart("m1", users);
         Emit("match-ended", {{"players", players}});

@@ -61,10 +61,3 @@ public:
         : GameChannel(c, "SnakeLadderSocket", {"snake-ladder:move-token", "snake-ladder:roll-dice"}) {}
 };
 } // namespace Game::Network::Socket::Games::SnakeLadder
-namespace Game::Network::Socket::Games::Ludo {
-class LudoSocket final : public GameChannel {
-public:
-    explicit LudoSocket(Engine::Net::ISocketIoClient& c)
-        : GameChannel(c, "LudoSocket", {"ludo:move-token", "ludo:roll-dice", "ludo:knock-off-token"}) {}
-};
-} // namespace Game::Network::Socket::Games::Ludo

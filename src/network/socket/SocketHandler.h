@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Event.h"
 #include "engine/net/ISocketIoClient.h"
+#include "games/ludo/LudoSocket.h"
 #include "games/shared/GameChannels.h"
 #include "network/socket/MatchModels.h"
 #include "social/ChatModels.h"
