@@ -3,6 +3,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "scenes/AccountTemplates.h"
 #include "scenes/Widgets.h"
 #include "social/ChatController.h"
 #include "social/MessageInstanceView.h"
@@ -31,7 +32,8 @@ SceneObject& BuildMessageInstance(SceneObject* parent, const char* name, bool mi
         column = &W::Panel(&root, "content");
     }
     column->AddComponent<Engine::Ui::VerticalLayoutGroup>();
-    // the avatar widget (avatar with frame) sits on this holder; without one the row shows no picture
+    // the avatar widget (avatar with frame) sits on this holder
+    BuildAvatarView(avatarHolder, "avatarView");
     view.avatar = Engine::Ref<IAvatarView>(avatarHolder->GetComponentInChildren<IAvatarView>(true));
     view.usernameText = W::PlainText(column, "usernameText");
     view.messageText = W::PlainText(column, "messageText");

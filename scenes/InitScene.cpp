@@ -18,6 +18,7 @@
 #include "foundation/ThemeManager.h"
 #include "matches/GamesSO.h"
 #include "network/NetworkClient.h"
+#include "scenes/AccountTemplates.h"
 #include "scenes/Widgets.h"
 #include "shop/MarketIntentsController.h"
 
@@ -42,7 +43,8 @@ void BuildManagers() {
     logger.logNetworkWarning = true;
     logger.logNetworkError = true;
 
-    SceneObject::Create("DataHolder").AddComponent<DataHolder>().gamesSO = GamesSO::Load();
+    auto& dataHolder = SceneObject::Create("DataHolder").AddComponent<DataHolder>();
+    dataHolder.gamesSO = GamesSO::Load();
 
     auto& fps = SceneObject::Create("FPSManager").AddComponent<FPSManager>();
     fps.FPS = 60; // our choice: the phone's usual rate
@@ -105,6 +107,8 @@ void BuildManagers() {
                      Game::Theme::AssetReferenceTheme("Theme_Dark"),
                      Game::Theme::AssetReferenceTheme("Theme_Light")};
     themes.defaultThemeId = "classic";
+
+    BuildAccountManagers(dataHolder);
 }
 
 void BuildInit() {

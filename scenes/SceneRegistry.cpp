@@ -1,4 +1,5 @@
 #include "scenes/SceneRegistry.h"
+#include "scenes/AccountTemplates.h"
 #include "scenes/ChatTemplates.h"
 #include "scenes/InitScene.h"
 #include "scenes/MatchTemplates.h"
@@ -9,6 +10,7 @@ namespace Builders {
 
 void RegisterAll() {
     RegisterPopupTemplates();
+    RegisterAccountTemplates();
     RegisterChatTemplates();
     RegisterMatchTemplates();
     RegisterInitScene();

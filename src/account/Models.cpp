@@ -1,4 +1,5 @@
 #include "account/Models.h"
+#include "account/LocalTime.h"
 #include "engine/core/Clock.h"
 #include "engine/text/DateTime.h"
 #include "foundation/SaveManager.h"
@@ -14,20 +15,20 @@ bool IsSavedUser(const std::string& id) {
 }
 } // namespace
 
-int64_t UserProfile::Models::ProfileDetailsPacket::GetCreatedAt() const {
+Engine::Text::DateTime UserProfile::Models::ProfileDetailsPacket::GetCreatedAt() const {
     auto parsed = Engine::Text::DateTime::Parse(CreatedAt);
     if (!parsed)
         throw std::runtime_error("PlayerSchema:: GetCreatedAt:: '" + CreatedAt +
                                  "' can't parse created time.");
-    return parsed->UnixMilliseconds();
+    return LocalTime::FromUtc(*parsed);
 }
 
 bool UserProfile::Models::UserProfilePacket::IsMe() const {
     return IsSavedUser(Id);
 }
 
-int64_t UserProfile::Models::UserProfilePacket::TimePassedSinceAccountCreation() const {
-    return Engine::Clock::UtcNowMs() - Details.GetCreatedAt();
+Engine::Text::TimeSpan UserProfile::Models::UserProfilePacket::TimePassedSinceAccountCreation() const {
+    return LocalTime::Now() - Details.GetCreatedAt();
 }
 
 bool Authentication::Models::PlayerSchema::IsMe() const {

@@ -1,5 +1,8 @@
 #pragma once
 #include "engine/json/Json.h"
+#include "engine/json/Omit.h"
+#include "engine/text/DateTime.h"
+#include "engine/text/TimeSpan.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,8 +40,9 @@ struct ProfileDetailsPacket {
     std::optional<std::string> PreviousUsername;
 
     bool IsChangeNameFree() const { return !PreviousUsername || PreviousUsername->empty(); }
-    // The creation time as UTC milliseconds; throws with the raw text when it does not parse.
-    int64_t GetCreatedAt() const;
+    // The creation time on the phone's local clock (a text without a zone is UTC); throws with the raw
+    // text when it does not parse.
+    Engine::Text::DateTime GetCreatedAt() const;
 
     ENGINE_JSON_FIELDS(Engine::Json::Field("id", &ProfileDetailsPacket::Id),
                        Engine::Json::Field("avatar", &ProfileDetailsPacket::Avatar),
@@ -60,14 +64,26 @@ struct UserProfilePacket {
     // The name, with the VIP badge after it for VIP players. The name is the player's own text: draw it as
     // plain text and only the badge as markup.
     std::string GetUserName() const { return IsVIP ? Username + "<sprite index=1>" : Username; }
-    // Milliseconds since the account was made.
-    int64_t TimePassedSinceAccountCreation() const;
+    // The local time now minus the local creation time; throws as GetCreatedAt does.
+    Engine::Text::TimeSpan TimePassedSinceAccountCreation() const;
 
     ENGINE_JSON_FIELDS(Engine::Json::Field("id", &UserProfilePacket::Id),
                        Engine::Json::Field("username", &UserProfilePacket::Username),
                        Engine::Json::Field("userProfile", &UserProfilePacket::Details),
                        Engine::Json::Field("isVip", &UserProfilePacket::IsVIP),
                        Engine::Json::Field("xp", &UserProfilePacket::XP))
+};
+
+// The body of the user-name change.
+struct UpdateUsernameParams {
+    std::string Username;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("username", &UpdateUsernameParams::Username))
+};
+
+// The answer of the id lookup by user name.
+struct UserChatIdResponse {
+    std::string Id;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("id", &UserChatIdResponse::Id))
 };
 
 } // namespace Game::Network::Rest::Services::UserProfile::Models
@@ -114,6 +130,17 @@ struct PlayerSchema {
                        Engine::Json::Field("role", &PlayerSchema::Role),
                        Engine::Json::Field("userProfile", &PlayerSchema::Details),
                        Engine::Json::Field("createdAt", &PlayerSchema::CreatedAt))
+};
+
+// The body of the profile update. Members that are not set are left out of the JSON, so a body changes only
+// what it names.
+struct UpdateProfileParams {
+    Engine::Json::Omit<std::string> AvatarId;
+    Engine::Json::Omit<std::string> AvatarCoverId;
+    Engine::Json::Omit<std::string> Bio;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("avatarId", &UpdateProfileParams::AvatarId),
+                       Engine::Json::Field("avatarCoverId", &UpdateProfileParams::AvatarCoverId),
+                       Engine::Json::Field("bio", &UpdateProfileParams::Bio))
 };
 
 // The token pair with the access token's expiry (Unix epoch milliseconds, UTC).

@@ -8,14 +8,20 @@
 #include <unordered_map>
 #include <vector>
 
-// The persistent holder of the catalogues and of a small cache of server data keyed by the data's type.
-// Each value is kept as its JSON text, so every reader gets a fresh copy.
+class AvatarsSO;
 class GamesSO;
 
+// The persistent holder of the catalogues and of a small cache of server data keyed by the data's type.
+// Each value is kept as its JSON text, so every reader gets a fresh copy.
 class DataHolder : public Singleton<DataHolder> {
 public:
     // The games catalogue.
     std::shared_ptr<GamesSO> gamesSO;
+    // The local avatar catalogues: the players' avatars and frames, and the groups' avatars.
+    std::shared_ptr<const AvatarsSO> avatarsSO;
+    std::shared_ptr<const AvatarsSO> groupAvatarSO;
+    const std::shared_ptr<const AvatarsSO>& AvatarSO() const { return avatarsSO; }
+    const std::shared_ptr<const AvatarsSO>& GroupAvatarSO() const { return groupAvatarSO; }
 
     template <class T>
     void AddLoadedData(const std::string& json) {

@@ -6,6 +6,7 @@
 #include "engine/core/Task.h"
 #include "engine/tween/Tween.h"
 #include "matches/GamesModels.h"
+#include "matches/LastGameResults.h"
 #include "network/socket/MatchModels.h"
 #include "social/ChatModels.h"
 
@@ -23,16 +24,6 @@ class GameRestClient;
 }
 
 class GameManagerBaseView;
-
-// The local player's rewards of the last match, as the menu replays them.
-struct LastGameResults {
-    int32_t Coin = 0;
-    int32_t XP = 0;
-    LastGameResults() = default;
-    LastGameResults(int32_t coin, int32_t xp) : Coin(coin), XP(xp) {}
-    ENGINE_JSON_FIELDS(Engine::Json::Field("Coin", &LastGameResults::Coin),
-                       Engine::Json::Field("XP", &LastGameResults::XP))
-};
 
 // The match manager every online game derives from: matchmaking when the scene opens, the players of the
 // match, turns, leaving players, the bot fallback, turn time-outs and the end of the match.

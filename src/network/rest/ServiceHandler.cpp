@@ -1,5 +1,8 @@
 #include "network/rest/ServiceHandler.h"
+#include "account/AssetsService.h"
 #include "account/AuthenticationService.h"
+#include "account/DailyRewardsService.h"
+#include "account/UserProfileService.h"
 #include "engine/core/Console.h"
 #include "engine/crypto/TokenCipher.h"
 #include "engine/localization/Localization.h"
@@ -11,6 +14,7 @@
 #include "matches/MatchesService.h"
 #include "matches/MatchmakeService.h"
 #include "network/settings/GameSettingsService.h"
+#include "shop/ShopService.h"
 #include "social/ChatService.h"
 #include "social/FriendsService.h"
 
@@ -88,10 +92,14 @@ void ServiceHandler::MakeServices() {
     _authentication = std::make_shared<Services::Authentication::AuthenticationService>(self);
     _games = std::make_shared<Services::Games::GamesService>(self);
     _gameSettings = std::make_shared<Services::GameSettings::GameSettingsService>(self);
+    _userProfile = std::make_shared<Services::UserProfile::UserProfileService>(self);
     _matchmake = std::make_shared<::MatchmakeService>(self);
     _matches = std::make_shared<::MatchesService>(self);
     _friends = std::make_shared<Services::Friends::FriendsService>(self);
     _chat = std::make_shared<Services::Chat::ChatService>(self);
+    _assets = std::make_shared<Services::Assets::AssetsService>(self);
+    _shop = std::make_shared<Services::Shop::ShopService>(self);
+    _dailyRewards = std::make_shared<Services::DailyReward::DailyRewardsService>(self);
 }
 
 std::optional<std::string> ServiceHandler::AccessToken() {

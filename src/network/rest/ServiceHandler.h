@@ -26,6 +26,18 @@ class GamesService;
 }
 class MatchmakeService;
 class MatchesService;
+namespace Game::Network::Rest::Services::UserProfile {
+class IUserProfileService;
+}
+namespace Game::Network::Rest::Services::Assets {
+class IAssetsService;
+}
+namespace Game::Network::Rest::Services::Shop {
+class IShopService;
+}
+namespace Game::Network::Rest::Services::DailyReward {
+class IDailyRewardsService;
+}
 
 namespace Game::Network::Rest {
 
@@ -50,6 +62,10 @@ public:
     Services::Games::GamesService& GamesService() const { return *_games; }
     ::MatchmakeService& MatchmakeService() const { return *_matchmake; }
     ::MatchesService& MatchesService() const { return *_matches; }
+    Services::UserProfile::IUserProfileService& UserProfileService() const { return *_userProfile; }
+    Services::Assets::IAssetsService& AssetsService() const { return *_assets; }
+    Services::Shop::IShopService& ShopService() const { return *_shop; }
+    Services::DailyReward::IDailyRewardsService& DailyRewardsService() const { return *_dailyRewards; }
 
     Engine::Event<std::string> OnDisplayError;
 
@@ -120,6 +136,10 @@ private:
     std::shared_ptr<Services::Games::GamesService> _games;
     std::shared_ptr<::MatchmakeService> _matchmake;
     std::shared_ptr<::MatchesService> _matches;
+    std::shared_ptr<Services::UserProfile::IUserProfileService> _userProfile;
+    std::shared_ptr<Services::Assets::IAssetsService> _assets;
+    std::shared_ptr<Services::Shop::IShopService> _shop;
+    std::shared_ptr<Services::DailyReward::IDailyRewardsService> _dailyRewards;
 };
 
 // ---- templates ----

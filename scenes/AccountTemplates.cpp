@@ -1,0 +1,240 @@
+#include "scenes/AccountTemplates.h"
+#include "account/AvatarView.h"
+#include "account/AvatarsSO.h"
+#include "account/ChangeAvatar.h"
+#include "account/ChangeAvatarFrameController.h"
+#include "account/ChangeAvatarFrameView.h"
+#include "account/ChangeAvatarView.h"
+#include "account/ChangeBioView.h"
+#include "account/ChangeIDView.h"
+#include "account/ExpLevelView.h"
+#include "account/PlayerProfileView.h"
+#include "account/SelectAvatarFrameView.h"
+#include "account/SelectAvatarPartView.h"
+#include "account/SelectAvatarView.h"
+#include "account/WealthManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Scenes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "foundation/BasePopup.h"
+#include "foundation/DataHolder.h"
+#include "matches/CoinMirror.h"
+#include "scenes/Widgets.h"
+#include "shop/UserPropertiesController.h"
+
+namespace Builders {
+
+using Engine::Ref;
+using Engine::SceneObject;
+namespace W = Widgets;
+
+namespace {
+// A closable popup root with its close button.
+BasePopup& ClosablePopup(SceneObject& root) {
+    auto& popup = root.AddComponent<BasePopup>();
+    popup.isClosable = true;
+    popup.closeBtns.push_back(
+        {Ref<Engine::Ui::Button>(W::LocalButton(&root, "closeBtn", "Shared", "CLOSE")), false});
+    return popup;
+}
+
+Ref<SceneObject> Holder(SceneObject& parent, const std::string& name) {
+    auto& holder = W::Panel(&parent, name);
+    holder.AddComponent<Engine::Ui::GridLayoutGroup>();
+    return Ref<SceneObject>(holder);
+}
+
+SceneObject& BuildExpLevelView(SceneObject* parent, const std::string& name) {
+    auto& o = W::Panel(parent, name);
+    auto& view = o.AddComponent<ExpLevelView>();
+    auto& slider = W::Panel(&o, "currentLevelProgress").AddComponent<Engine::Ui::Slider>();
+    slider.SetInteractable(false); // a progress bar, not a control
+    view.currentLevelProgress = slider;
+    view.levelText = W::PlainText(&o, "levelText", "1");
+    view.xpText = W::PlainText(&o, "xpText", "0/0");
+    return o;
+}
+
+SceneObject& BuildChangeIDView(SceneObject* parent) {
+    auto& root = SceneObject::CreateUi("ChangeIDView", parent);
+    ClosablePopup(root);
+    auto& view = root.AddComponent<ChangeIDView>();
+    W::LocalText(&root, "title", "Profile_UI", "CHANGE_USERNAME_TITLE");
+    view.newIdField = W::Input(&root, "newIdField", "Profile_UI", "NEW_USERNAME_PLACEHOLDER");
+    view.characterLimitText = W::PlainText(&root, "characterLimitText");
+    view.costText = W::PlainText(&root, "costText");
+    view.resultText = W::PlainText(&root, "resultText");
+    view.submitBtn = W::LocalButton(&root, "submitBtn", "Shared", "CONFIRM");
+    view.cancelBtn = W::LocalButton(&root, "cancelBtn", "Shared", "CANCEL");
+    return root;
+}
+
+SceneObject& BuildChangeBioView(SceneObject* parent) {
+    auto& root = SceneObject::CreateUi("ChangeBioView", parent);
+    ClosablePopup(root);
+    auto& view = root.AddComponent<ChangeBioView>();
+    W::LocalText(&root, "title", "Profile_UI", "CHANGE_BIO_TITLE");
+    view.bioField = W::Input(&root, "bioField", "Profile_UI", "BIO_FIELD_PLACEHOLDER");
+    view.characterLimitText = W::PlainText(&root, "characterLimitText");
+    view.resultText = W::PlainText(&root, "resultText");
+    view.submitBtn = W::LocalButton(&root, "submitBtn", "Shared", "CONFIRM");
+    view.cancelBtn = W::LocalButton(&root, "cancelBtn", "Shared", "CANCEL");
+    return root;
+}
+
+SceneObject& BuildSelectAvatarView(SceneObject* parent) {
+    auto& root = SceneObject::CreateUi("SelectAvatarView", parent);
+    root.AddComponent<Engine::Ui::Image>();
+    root.AddComponent<Engine::Ui::Button>();
+    auto& cell = root.AddComponent<SelectAvatarView>();
+    cell.avatar = W::Picture(&root, "avatar");
+    auto& indicator = W::Panel(&root, "selectionIndicator");
+    W::Picture(&indicator, "mark", "panel");
+    indicator.SetActive(false);
+    cell.selectionIndicator = Ref<SceneObject>(indicator);
+    return root;
+}
+
+SceneObject& BuildSelectAvatarFrameView(SceneObject* parent) {
+    auto& root = SceneObject::CreateUi("SelectAvatarFrameView", parent);
+    root.AddComponent<Engine::Ui::Image>();
+    root.AddComponent<Engine::Ui::Button>();
+    auto& cell = root.AddComponent<SelectAvatarFrameView>();
+    cell.avatarFrame = W::Picture(&root, "avatarFrame");
+    auto& indicator = W::Panel(&root, "selectionIndicator");
+    W::Picture(&indicator, "mark", "panel");
+    indicator.SetActive(false);
+    cell.selectionIndicator = Ref<SceneObject>(indicator);
+    return root;
+}
+
+SceneObject& BuildChangeAvatarView(SceneObject* parent) {
+    auto& root = SceneObject::CreateUi("ChangeAvatarView", parent);
+    ClosablePopup(root);
+    auto& view = root.AddComponent<ChangeAvatarView>();
+    W::LocalText(&root, "title", "Profile_UI", "CHOOSE_AVATAR_TITLE");
+    view.avatarsHolder = Holder(root, "avatarsHolder");
+    view.cellTemplate = Engine::Templates::Get("SelectAvatarView");
+    view.submitBtn = W::LocalButton(&root, "submitBtn", "Shared", "CONFIRM");
+    return root;
+}
+
+SceneObject& BuildChangeAvatarFrameView(SceneObject* parent) {
+    auto& root = SceneObject::CreateUi("ChangeAvatarFrameView", parent);
+    ClosablePopup(root);
+    auto& view = root.AddComponent<ChangeAvatarFrameView>();
+    W::LocalText(&root, "title", "Profile_UI", "CHOOSE_FRAME_TITLE");
+    view.avatarFramesHolder = Holder(root, "avatarFramesHolder");
+    view.cellTemplate = Engine::Templates::Get("SelectAvatarFrameView");
+    view.submitBtn = W::LocalButton(&root, "submitBtn", "Shared", "CONFIRM");
+    return root;
+}
+
+SceneObject& BuildSelectAvatarPartView(SceneObject* parent) {
+    auto& root = SceneObject::CreateUi("SelectAvatarPartView", parent);
+    ClosablePopup(root);
+    auto& view = root.AddComponent<SelectAvatarPartView>();
+    view.customizeAvatarBtn = W::LocalButton(&root, "customizeAvatarBtn", "Profile_UI", "CHANGE_AVATAR");
+    view.customizeAvatarFrameBtn =
+        W::LocalButton(&root, "customizeAvatarFrameBtn", "Profile_UI", "CHANGE_AVATAR_FRAME");
+    return root;
+}
+
+SceneObject& BuildPlayerProfilePopup(SceneObject* parent) {
+    auto& root = SceneObject::CreateUi("PlayerProfileView", parent);
+    BuildPlayerProfileView(root, true);
+    return root;
+}
+} // namespace
+
+SceneObject& BuildAvatarView(SceneObject* parent, const std::string& name) {
+    auto& o = W::Panel(parent, name);
+    auto& view = o.AddComponent<AvatarView>();
+    view.avatar = W::Picture(&o, "avatar");
+    view.cover = W::Picture(&o, "cover");
+    return o;
+}
+
+void BuildPlayerProfileView(SceneObject& root, bool asPopup) {
+    if (asPopup) ClosablePopup(root);
+    auto& view = root.AddComponent<PlayerProfileView>();
+    view.selectAvatarPartTemplate = Engine::Templates::Get("SelectAvatarPartView");
+    auto& info = W::Panel(&root, "info");
+    info.AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    view.rebuildRect.push_back(Ref<Engine::RectTransform>(info.GetComponent<Engine::RectTransform>()));
+    view.avatarView = Ref<AvatarView>(BuildAvatarView(&info, "avatarView").GetComponent<AvatarView>());
+    view.customizeAvatarBtn = W::LocalButton(&info, "customizeAvatarBtn", "Profile_UI", "CUSTOMIZE_AVATAR");
+    view.usernameText = W::PlainText(&info, "usernameText");
+    view.updateIdBtn = W::LocalButton(&info, "updateIdBtn", "Profile_UI", "CHANGE_USERNAME");
+    view.bioText = W::PlainText(&info, "bioText");
+    view.updateBioBtn = W::LocalButton(&info, "updateBioBtn", "Profile_UI", "CHANGE_BIO");
+    W::LocalText(&info, "accountAgeLabel", "Profile_UI", "ACCOUNT_AGE");
+    view.accountAgeText = W::PlainText(&info, "accountAgeText");
+    W::LocalText(&info, "totalWinsLabel", "Profile_UI", "TOTAL_WINS");
+    view.totalWinsText = W::PlainText(&info, "totalWinsText");
+    view.level = Ref<ExpLevelView>(BuildExpLevelView(&info, "level").GetComponent<ExpLevelView>());
+    view.openOptionsBtn = W::LocalButton(&info, "openOptionsBtn", "Profile_UI", "OPTIONS");
+    auto& holder = W::Panel(&root, "gameStatsHolder");
+    holder.AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    view.gameStatsHolder = Ref<SceneObject>(holder);
+    view.rebuildRect.push_back(Ref<Engine::RectTransform>(holder.GetComponent<Engine::RectTransform>()));
+    view.gameStatTemplate = Engine::Templates::Get("GameStatView");
+    auto& loading = W::Panel(&root, "loadingPanel");
+    W::LocalText(&loading, "loadingText", "Shared", "LOADING");
+    loading.SetActive(false);
+    view.loadingPanel = Ref<SceneObject>(loading);
+}
+
+void RegisterAccountTemplates() {
+    AvatarsSO::RegisterAssetTypes();
+    Engine::Templates::Register("SelectAvatarView", BuildSelectAvatarView);
+    Engine::Templates::Register("SelectAvatarFrameView", BuildSelectAvatarFrameView);
+    Engine::Templates::Register("ChangeAvatarView", BuildChangeAvatarView);
+    Engine::Templates::Register("ChangeAvatarFrameView", BuildChangeAvatarFrameView);
+    Engine::Templates::Register("SelectAvatarPartView", BuildSelectAvatarPartView);
+    Engine::Templates::Register("ChangeIDView", BuildChangeIDView);
+    Engine::Templates::Register("ChangeBioView", BuildChangeBioView);
+    Engine::Templates::Register("PlayerProfileView", BuildPlayerProfilePopup);
+}
+
+void BuildAccountManagers(DataHolder& dataHolder) {
+    AvatarsSO::RegisterAssetTypes();
+    dataHolder.avatarsSO = Engine::Resources::Assets::Load<AvatarsSO>("catalogues/avatars.json");
+    dataHolder.groupAvatarSO = Engine::Resources::Assets::Load<AvatarsSO>("catalogues/group-avatars.json");
+    // the pictures that bots may wear
+    Matches::PlayerAvatarKeys::avatarKeys = [] {
+        std::vector<std::string> keys;
+        if (DataHolder::HasInstance() && DataHolder::Instance().AvatarSO())
+            for (auto& item : DataHolder::Instance().AvatarSO()->avatars)
+                keys.push_back(item->ClientKey);
+        return keys;
+    };
+    Matches::PlayerAvatarKeys::coverKeys = [] {
+        std::vector<std::string> keys;
+        if (DataHolder::HasInstance() && DataHolder::Instance().AvatarSO())
+            for (auto& item : DataHolder::Instance().AvatarSO()->avatarsCover)
+                keys.push_back(item->ClientKey);
+        return keys;
+    };
+
+    auto& wallet = SceneObject::Create("WealthManager").AddComponent<WealthManager>();
+    wallet.notEnoughCoinPopup = Engine::Templates::Get("InfoPopup");
+
+    auto& vip =
+        SceneObject::Create("UserPropertiesController").AddComponent<Game::Shop::UserPropertiesController>();
+    vip.VipBanner = "vip_banner";
+
+    auto& avatars = SceneObject::Create("ChangeAvatar").AddComponent<ChangeAvatar>();
+    avatars.viewTemplate = Engine::Templates::Get("ChangeAvatarView");
+    auto& frames =
+        SceneObject::Create("ChangeAvatarFrameController").AddComponent<ChangeAvatarFrameController>();
+    frames.viewTemplate = Engine::Templates::Get("ChangeAvatarFrameView");
+}
+
+} // namespace Builders
