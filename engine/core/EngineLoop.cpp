@@ -1,7 +1,7 @@
 #include "engine/core/EngineLoop.h"
-#include "engine/core/EngineModules.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/EngineModules.h"
 #include "engine/core/Input.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"

@@ -181,7 +181,6 @@ public:
     Engine::Task<RequestResult<WithBotMatchmakeResponse>>
     StartMatchMakeWithBot(const std::string& game) override;
 
-
 private:
     // Throws for a server id outside the five.
     std::shared_ptr<Repository> CreateRepository(const std::string& game) const;

@@ -79,7 +79,7 @@ TEST_F(OptionsTest, SwitchingToPersianAndBackChangesEveryShownTextAtOnce) {
         if (path.find("languageItem") != std::string::npos) continue; // each locale's name is its own
         if (path.find("entryInputField") != std::string::npos &&
             path.find("placeholder") == std::string::npos)
-            continue; // what the player typed
+            continue;                                             // what the player typed
         if (path.find("coinText") != std::string::npos) continue; // the coin balance: digits in both
         ASSERT_TRUE(persian.count(path)) << path;
         EXPECT_NE(persian.at(path), text) << path;

@@ -24,15 +24,20 @@ inline char32_t NextCodePoint(std::string_view text, size_t& i) {
     return d.codePoint;
 }
 
-inline size_t CountCodePoints(std::string_view text) { return Utf8::CodePointCount(text); }
+inline size_t CountCodePoints(std::string_view text) {
+    return Utf8::CodePointCount(text);
+}
 
 // The first `count` code points of text.
 inline std::string_view TakeCodePoints(std::string_view text, size_t count) {
     size_t i = 0;
-    for (size_t n = 0; n < count && i < text.size(); ++n) i += CodePointLength(text, i);
+    for (size_t n = 0; n < count && i < text.size(); ++n)
+        i += CodePointLength(text, i);
     return text.substr(0, i);
 }
 
-inline void AppendUtf8(std::string& out, char32_t cp) { Utf8::Append(out, cp); }
+inline void AppendUtf8(std::string& out, char32_t cp) {
+    Utf8::Append(out, cp);
+}
 
 } // namespace Engine::Ui::Detail
