@@ -1,0 +1,325 @@
+#include "../../matches/MatchFixture.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Text.h"
+#include "games/ludo/AI.h"
+#include "games/ludo/GameManager.h"
+#include "games/ludo/GameManagerView.h"
+#include "matches/ResultsViews.h"
+
+#include <algorithm>
+#include <array>
+
+using Engine::Net::HttpMethod;
+using Engine::Testing::UiDriver;
+using Games::Ludo::LudoBoard;
+using Games::Ludo::LudoToken;
+using Games::Ludo::TokenColor;
+using Games::Ludo::TokenController;
+
+namespace {
+
+const char* OK = R"({"message":"OK","data":true})";
+
+class LudoMatch : public MatchFixture {
+protected:
+    // The server of one match "m1": matchmaking, the match state and every Ludo call answered.
+    void ScriptServer(const std::vector<std::string>& listed, const std::string& turnUserId) {
+        auto& http = engine.Http();
+        http.When(HttpMethod::Post, "/api/v1/ludo/match-make").Reply(200, OK);
+        http.When(HttpMethod::Delete, "/api/v1/ludo/match-make").Reply(200, OK);
+        http.When(HttpMethod::Post, "/api/v1/ludo/match-make/with-bot")
+            .Reply(200, R"({"message":"OK","data":{}})");
+        http.When(HttpMethod::Post, "/api/v1/matches/m1/leave").Reply(200, OK);
+        http.When(HttpMethod::Post, "/api/v1/ludo/handle-end/m1").Reply(200, OK);
+        http.When(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice").Reply(200, OK);
+        http.When(HttpMethod::Post, "/api/v1/ludo/m1/skip-turn").Reply(200, OK);
+        Engine::Json::Value players = Engine::Json::Value::array();
+        for (const auto& id : listed) {
+            Engine::Json::Value tokens = Engine::Json::Value::array();
+            for (int k = 0; k < 4; ++k) {
+                const std::string tokenId = "t-" + id + "-" + std::to_string(k);
+                tokens.push_back({{"id", tokenId}, {"position", 0}});
+                http.When(HttpMethod::Post, "/api/v1/ludo/m1/tokens/" + tokenId + "/move").Reply(200, OK);
+            }
+            players.push_back({{"userId", id}, {"tokens", tokens}});
+        }
+        Engine::Json::Value info = {{"players", players}, {"turnUserId", turnUserId}};
+        http.When(HttpMethod::Get, "/api/v1/ludo/m1")
+            .Reply(200, Engine::Json::Dump(Engine::Json::Value{{"message", "OK"}, {"data", info}}));
+    }
+
+    static Games::Ludo::GameManager& Ludo() { return dynamic_cast<Games::Ludo::GameManager&>(Manager()); }
+
+    int MoveCount() {
+        int n = 0;
+        for (const auto& r : engine.Http().Requests())
+            if (r.method == HttpMethod::Post && r.path.find("/tokens/") != std::string::npos) ++n;
+        return n;
+    }
+
+    // The number the test's server draws for the local player (seat 0): the exact rest for the token on
+    // the board, at most 6; a six while every token is at home.
+    static int ChooseNumber(const Games::Ludo::GameManager& m) {
+        const auto* s = m.State();
+        const auto& board = s->Board();
+        for (int k = 0; k < 4; ++k) {
+            const LudoToken t{0, k};
+            if (s->IsAtHome(t) || s->HasReachedEnd(t)) continue;
+            const int rest = board.PathLength(TokenColor::Blue) - 1 -
+                             board.PlaceInPath(TokenColor::Blue, s->PositionOf(t));
+            return std::min(6, rest);
+        }
+        return 6;
+    }
+
+    // A selectable token of the local player, one already on the board first.
+    static TokenController* TokenToTap(const Games::Ludo::GameManager& m) {
+        TokenController* pick = nullptr;
+        for (const auto& ref : m.AllTokens())
+            if (auto* t = ref.Get(); t && t->IsSelectable()) {
+                if (!m.State()->IsAtHome({t->Seat(), t->Number()})) return t;
+                if (!pick) pick = t;
+            }
+        return pick;
+    }
+
+    // Plays the local player's turns by taps until the match is over; the server's part is the test's: it
+    // draws the local player's numbers and answers the end report with "match-ended".
+    void PlayToTheEnd(double maxSeconds) {
+        UiDriver ui(engine);
+        auto& m = Ludo();
+        bool clickedOutOfTurn = false;
+        bool ended = false;
+        int taps = 0;
+        double elapsed = 0;
+        while (!m.IsMatchOver() && elapsed < maxSeconds) {
+            auto* die = m.dice.Get();
+            ASSERT_NE(die, nullptr);
+            if (Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1") > 0) {
+                EmitEndFromReport();
+                ended = true;
+                break;
+            }
+            if (m.IsMyTurn() && die->IsWaitingToRoll() && !m.IsTokenMoving()) {
+                const int before = Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice");
+                ui.Click("dice");
+                ASSERT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before + 1);
+                // a second tap while the number is on its way asks for nothing
+                ui.Click("dice");
+                ASSERT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before + 1);
+                Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", ChooseNumber(m)}});
+            } else if (auto* t = TokenToTap(m)) {
+                ui.Click(Engine::Ref<Engine::SceneObject>(t->GameObject()));
+                ++taps;
+                engine.Step(1);
+            } else {
+                if (!m.IsMyTurn() && !die->IsRolling() && !clickedOutOfTurn) {
+                    // the die cannot be rolled for somebody else
+                    const int before = Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice");
+                    ui.Click("dice");
+                    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before);
+                    EXPECT_GT(die->errorText->Alpha(), 0.99f);
+                    clickedOutOfTurn = true;
+                }
+                engine.Advance(0.25);
+                elapsed += 0.25;
+            }
+        }
+        if (!ended && Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1") > 0) EmitEndFromReport();
+        EXPECT_TRUE(clickedOutOfTurn);
+        EXPECT_GT(taps, 0);
+        // the bots played their turns on the phone
+        EXPECT_TRUE(engine.LogContains("LudoSocket:: EmitOnDiceRolled:: Dice roll emitted."));
+        EXPECT_TRUE(engine.LogContains("LudoSocket:: EmitOnTokenMoved:: Token move emitted."));
+    }
+
+    // "match-ended" as the server would send it for the report the client posted.
+    void EmitEndFromReport() {
+        auto sent = Sent(HttpMethod::Post, "/api/v1/ludo/handle-end/m1");
+        ASSERT_FALSE(sent.empty());
+        auto rows = BodyOf(sent.back())["results"];
+        Engine::Json::Value players = Engine::Json::Value::array();
+        for (const auto& r : rows)
+            players.push_back({{"id", r["id"]},
+                               {"score", r["score"]},
+                               {"result", r["result"]},
+                               {"xp", 10},
+                               {"coins", r["result"] == "WIN" ? 50 : 0}});
+        Emit("match-ended", {{"players", players}});
+    }
+
+    // A bot match of the mode from the fallback to the results panel.
+    void PlayBotMatch(int mode) {
+        Engine::Random::Seed(7);
+        ScriptServer({"me"}, "somebody");
+        EnterGame("MENCH", mode);
+        const int players = mode == 0 ? 2 : 4;
+        engine.Advance(10.5); // the bot fallback
+        auto& m = Ludo();
+        ASSERT_TRUE(m.StartedWithBot());
+        ASSERT_EQ(m.GameObject().GetComponents<Games::Ludo::AI>().size(), static_cast<size_t>(players - 1));
+        EmitStart("m1", {Profile("me", "Me")});
+        engine.Step(2);
+        ASSERT_EQ(m.Users().size(), static_cast<size_t>(players));
+        // the server's tokens for the player, generated ones for each bot
+        ASSERT_EQ(m.AllTokens().size(), static_cast<size_t>(4 * players));
+        EXPECT_EQ(m.FindToken("t-me-0")->Seat(), 0);
+        EXPECT_EQ(m.FindToken(m.Users()[1]->Id + "3")->Seat(), 1);
+        // the local player always begins a bot match
+        EXPECT_EQ(m.UserTurnId(), "me");
+        UiDriver ui(engine);
+        EXPECT_EQ(ui.TextOf("turnTitle"), "Your turn");
+        EXPECT_TRUE(ui.IsShown("timerBar"));
+        EXPECT_FALSE(ui.IsShown("blueScoreCounter"));
+
+        PlayToTheEnd(4000);
+        ASSERT_TRUE(m.IsMatchOver());
+        // nothing is posted per move in a bot match
+        EXPECT_EQ(MoveCount(), 0);
+        const std::string panel = players == 2 ? "twoPlayerResultsView" : "fourPlayerResultsView";
+        ASSERT_TRUE(ui.IsShown(panel));
+        EXPECT_EQ(m.LocalPlayer()->Score, 4); // the test's numbers are the best ones
+        EXPECT_EQ(ui.TextOf(panel + "/resultText"), "You won!");
+        EXPECT_FALSE(ui.IsShown("turnTitle"));
+        EXPECT_FALSE(ui.IsShown("dice"));
+        EXPECT_FALSE(ui.IsShown("timerBar"));
+        EXPECT_TRUE(ui.IsShown("blueScoreCounter"));
+        EXPECT_EQ(ui.TextOf("blueScoreCounterText"), "4");
+        EXPECT_EQ(increased, (std::vector<int>{50}));
+    }
+};
+
+TEST_F(LudoMatch, ATwoPlayerBotMatchIsPlayedByTapsToTheResultsPanel) {
+    PlayBotMatch(0);
+}
+
+TEST_F(LudoMatch, AFourPlayerBotMatchIsPlayedByTapsToTheResultsPanel) {
+    PlayBotMatch(1);
+}
+
+TEST_F(LudoMatch, AnOnlineMatchPostsTheLocalMovesAppliesTheRelayedOnesAndEndsWhenTheOpponentLeaves) {
+    ScriptServer({"me", "opp"}, "me");
+    engine.Http().When(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-0/move").Reply(200, OK, "", 1.0);
+    EnterGame("MENCH", 0);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    auto& m = Ludo();
+    UiDriver ui(engine);
+    const auto& board = m.State()->Board();
+    // the opponent was listed by the server: its generated list finds no free spot
+    EXPECT_EQ(m.AllTokens().size(), 8u);
+    EXPECT_TRUE(engine.LogContains("Ludo:: GameManager:: AddTokenToBoard:: There is no init empty space!"));
+    EXPECT_EQ(m.FindToken("t-opp-0")->Seat(), 1);
+    EXPECT_EQ(ui.TextOf("player1/playerName"), "Rival");
+    EXPECT_EQ(ui.TextOf("turnTitle"), "Your turn");
+
+    // a six: every home token may leave; two quick taps make one move
+    ui.Click("dice");
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), 1);
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 6}});
+    engine.Advance(3.1);
+    EXPECT_EQ(ui.TextOf("turnTitle"), "Choose a token");
+    ui.Click("token_blue_0");
+    ui.TryClick("token_blue_1");
+    engine.Step(2);
+    auto moves = Sent(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-0/move");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(BodyOf(moves[0])["toPosition"], board.Start(TokenColor::Blue));
+    EXPECT_EQ(BodyOf(moves[0])["shouldChangeTurn"], false);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-1/move"), 0);
+    // the server's copy of the own move changes nothing
+    Emit("ludo:move-token",
+         {{"userId", "me"}, {"tokenId", "t-me-1"}, {"toPosition", board.Start(TokenColor::Blue)}});
+    EXPECT_TRUE(m.State()->IsAtHome({0, 1}));
+    engine.Advance(1.2);
+    // after a six the same player rolls again
+    EXPECT_EQ(m.UserTurnId(), "me");
+    EXPECT_EQ(ui.TextOf("turnTitle"), "Your turn");
+    ui.Click("dice");
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 2}});
+    engine.Advance(3.1);
+    // one movable token moves by itself
+    moves = Sent(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-0/move");
+    ASSERT_EQ(moves.size(), 2u);
+    const int two = board.Path(TokenColor::Blue)[2];
+    EXPECT_EQ(BodyOf(moves[1])["toPosition"], two);
+    EXPECT_EQ(BodyOf(moves[1])["shouldChangeTurn"], true);
+    engine.Advance(1.5);
+    EXPECT_EQ(m.UserTurnId(), "opp");
+    EXPECT_EQ(ui.TextOf("turnTitle"), "Rival's turn");
+    EXPECT_EQ(m.FindToken("t-me-0")->CurrentPosition()->Index(), two);
+
+    // out of turn the die asks for nothing
+    ui.Click("dice");
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), 2);
+
+    // the opponent's roll and relayed move; its token lands on ours and sends it home
+    Emit("ludo:roll-dice", {{"userId", "opp"}, {"diceNumber", 6}});
+    engine.Advance(3.1);
+    EXPECT_EQ(MoveCount(), 2);
+    Emit("ludo:move-token", {{"userId", "opp"}, {"tokenId", "t-opp-0"}, {"toPosition", two}});
+    engine.Advance(3);
+    EXPECT_EQ(m.FindToken("t-opp-0")->CurrentPosition()->Index(), two);
+    EXPECT_EQ(m.FindToken("t-me-0")->CurrentPosition()->Index(), board.HomeSpots(TokenColor::Blue)[0]);
+    EXPECT_TRUE(m.State()->IsAtHome({0, 0}));
+    // the victim's return home is posted too
+    moves = Sent(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-0/move");
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(BodyOf(moves[2])["toPosition"], board.HomeSpots(TokenColor::Blue)[0]);
+    // an unknown token is ignored
+    Emit("ludo:move-token", {{"userId", "opp"}, {"tokenId", "nope"}, {"toPosition", two}});
+    EXPECT_TRUE(engine.LogContains("no such token or position"));
+
+    // the opponent leaves: the match ends here as a win
+    Emit("user-left", {{"userId", "opp"}});
+    ASSERT_TRUE(m.IsMatchOver());
+    ASSERT_TRUE(ui.IsShown("twoPlayerResultsView"));
+    EXPECT_EQ(ui.TextOf("twoPlayerResultsView/resultText"), "You won!");
+    EXPECT_EQ(ui.TextOf("player1/playerName"), "Waiting for a player");
+    EXPECT_FALSE(ui.IsShown("dice"));
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1"), 0);
+}
+
+TEST_F(LudoMatch, OnABotsTurnTheDieCannotBeRolled) {
+    Engine::Random::Seed(3);
+    ScriptServer({"me"}, "me");
+    EnterGame("MENCH", 0);
+    engine.Advance(10.5);
+    auto& m = Ludo();
+    ASSERT_TRUE(m.StartedWithBot());
+    EmitStart("m1", {Profile("me", "Me")});
+    engine.Step(2);
+    const std::string bot = m.Users()[1]->Id;
+    UiDriver ui(engine);
+    // the player rolls a one: nothing can move, the turn goes to the bot
+    ui.Click("dice");
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 1}});
+    engine.Advance(3.1);
+    ASSERT_EQ(m.UserTurnId(), bot);
+    // the bot thinks, then raises its roll on the phone
+    ASSERT_TRUE(engine.RunUntil([&] { return engine.LogContains("LudoSocket:: EmitOnDiceRolled"); }, 5));
+    EXPECT_FALSE(m.dice->IsWaitingToRoll());
+    EXPECT_FALSE(m.IsMyTurn());
+    const int before = Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice");
+    ui.Click("dice");
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), before);
+    EXPECT_EQ(MoveCount(), 0);
+}
+
+TEST_F(LudoMatch, ABotRollsASixFourTimesInTenAndOtherwiseOneToFive) {
+    Engine::Random::Seed(11);
+    auto& bot = Engine::SceneObject::Create("bot").AddComponent<Games::Ludo::AI>();
+    std::array<int, 7> seen{};
+    const int rolls = 20000;
+    for (int i = 0; i < rolls; ++i) {
+        const int n = bot.DrawNumber();
+        ASSERT_GE(n, 1);
+        ASSERT_LE(n, 6);
+        ++seen[static_cast<size_t>(n)];
+    }
+    EXPECT_NEAR(seen[6] / double(rolls), 0.4, 0.02);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_NEAR(seen[static_cast<size_t>(n)] / double(rolls), 0.12, 0.015) << n;
+}
+
+} // namespace
