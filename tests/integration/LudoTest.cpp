@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "Players.h"
 #include "engine/core/Time.h"
 #include "engine/net/BeastHttpTransport.h"
 #include "engine/net/BeastSocketIoClient.h"
@@ -16,6 +17,9 @@
 using namespace Engine::Net;
 using Games::Ludo::LudoBoard;
 using Games::Ludo::TokenColor;
+using Players::Account;
+using Players::NewAccount;
+using Players::OpenMenuAs;
 
 namespace {
 
@@ -51,42 +55,12 @@ struct RestPlayer {
         socket->Open();
     }
     Engine::Json::Value Call(HttpMethod method, const std::string& path, const std::string& body = "") {
-        BeastHttpTransport http(StandIn::CaFile());
-        HttpRequest req;
-        req.Method = method;
-        req.Url = StandIn::Base() + path;
-        req.Headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + token}};
-        if (!body.empty()) req.Body = body;
-        std::optional<HttpResponse> got;
-        http.Send(req, [&](HttpResponse r) { got = std::move(r); });
-        StandIn::PumpUntil([&] { return got.has_value(); });
-        if (!got) return {};
-        auto parsed = Engine::Json::TryParse(got->BodyText);
-        return parsed ? *parsed : Engine::Json::Value{};
+        return Players::AuthorisedCall(token, method, path, body);
     }
     ~RestPlayer() {
         if (socket) socket->Close();
     }
 };
-
-struct Account {
-    std::string id, token, refresh;
-};
-Account NewAccount(const std::string& name) {
-    auto made = AppHarness::StandInCall("POST", "/__test/users", R"({"username":")" + name + R"("})");
-    return {made["user"].value("id", ""), made.value("token", ""), made.value("refreshToken", "")};
-}
-
-bool OpenMenuAs(AppHarness& app, const Account& a) {
-    Game::Network::Rest::ServiceHandler::SetAccessToken(a.token);
-    Game::Network::Rest::ServiceHandler::SetRefreshToken(a.refresh);
-    SaveManager::Set<std::string>("user_id", a.id);
-    return app.RunUntil([] {
-        if (AppHarness::Scene() != "Menu") return false;
-        auto* lobby = Engine::Scenes::FindFirst<GameSelection::GameSelectionController>();
-        return lobby && !lobby->LoadedGamesInfo().empty();
-    });
-}
 
 void StartLudo(int mode) {
     auto* lobby = Engine::Scenes::FindFirst<GameSelection::GameSelectionController>();

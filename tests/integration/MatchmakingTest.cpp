@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "Players.h"
 #include "engine/net/BeastHttpTransport.h"
 #include "engine/net/BeastSocketIoClient.h"
 #include "engine/ui/Button.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace Engine::Net;
+using Players::Account;
+using Players::NewAccount;
+using Players::OpenMenuAs;
 
 namespace {
 
@@ -30,47 +34,12 @@ struct OtherPlayer {
         socket->Open();
     }
     Engine::Json::Value Call(HttpMethod method, const std::string& path, const std::string& body) {
-        BeastHttpTransport http(StandIn::CaFile());
-        HttpRequest req;
-        req.Method = method;
-        req.Url = StandIn::Base() + path;
-        req.Headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + token}};
-        if (!body.empty()) req.Body = body;
-        std::optional<HttpResponse> got;
-        http.Send(req, [&](HttpResponse r) { got = std::move(r); });
-        StandIn::PumpUntil([&] { return got.has_value(); });
-        if (!got) return {};
-        auto parsed = Engine::Json::TryParse(got->BodyText);
-        return parsed ? *parsed : Engine::Json::Value{};
+        return Players::AuthorisedCall(token, method, path, body);
     }
     ~OtherPlayer() {
         if (socket) socket->Close();
     }
 };
-
-struct Account {
-    std::string id, token, refresh;
-};
-Account NewAccount(const std::string& name) {
-    auto made = AppHarness::StandInCall("POST", "/__test/users", R"({"username":")" + name + R"("})");
-    Account a;
-    a.id = made["user"].value("id", "");
-    a.token = made.value("token", "");
-    a.refresh = made.value("refreshToken", "");
-    return a;
-}
-
-// Signs the app in as the account and waits for the menu with its games listed.
-bool OpenMenuAs(AppHarness& app, const Account& a) {
-    Game::Network::Rest::ServiceHandler::SetAccessToken(a.token);
-    Game::Network::Rest::ServiceHandler::SetRefreshToken(a.refresh);
-    SaveManager::Set<std::string>("user_id", a.id);
-    return app.RunUntil([] {
-        if (AppHarness::Scene() != "Menu") return false;
-        auto* lobby = Engine::Scenes::FindFirst<GameSelection::GameSelectionController>();
-        return lobby && !lobby->LoadedGamesInfo().empty();
-    });
-}
 
 // Starts the Ludo mode of the given index the way a player does: the game's details, then the mode's button.
 void StartLudo(int mode) {
