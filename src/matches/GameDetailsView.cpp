@@ -16,6 +16,8 @@
 #include "network/settings/LevelCalculator.h"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 
 using Engine::L10n::Localization;
 namespace GamesModels = Game::Network::Rest::Services::Games::Models;
@@ -74,6 +76,18 @@ void GameModeItemView::Setup(GameSelection::GameSelectionController& controller,
         if (auto* c = lobby.Get()) c->StartGame(info, mode, false);
     });
     startGame->OnClick().AddListener(*this, [] { AudioManager::Click(); });
+}
+
+std::string GameModeItemView::StartButtonName(const GameConfig& mode) {
+    std::string key = !mode.ConfigDefinitions().empty() && !mode.ConfigDefinitions().front().empty()
+                          ? mode.ConfigDefinitions().front()
+                      : !mode.description.empty() ? mode.description
+                                                  : std::string("mode");
+    for (char& c : key) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '_' && c != '-') c = '_';
+    }
+    return "startGame_" + key;
 }
 
 // ---- leaderboard row ----
@@ -141,9 +155,21 @@ void GameDetailsView::ClearModes() {
 void GameDetailsView::LoadGameModes(const std::shared_ptr<GameInfo>& info) {
     auto* controller = _controller.Get();
     if (!modesHolder || !gameModeItemTemplate || !info || !controller) return;
-    for (const auto& mode : info->GameConfigs())
-        Engine::Instantiate<GameModeItemView>(gameModeItemTemplate, modesHolder.Get())
-            .Setup(*controller, info, mode);
+    std::set<std::string> names;
+    size_t place = 0;
+    for (const auto& mode : info->GameConfigs()) {
+        ++place;
+        auto& row = Engine::Instantiate<GameModeItemView>(gameModeItemTemplate, modesHolder.Get());
+        row.Setup(*controller, info, mode);
+        if (!row.startGame || !mode) continue;
+        // two modes of one tag keep apart by their places
+        std::string name = GameModeItemView::StartButtonName(*mode);
+        if (!names.insert(name).second) {
+            name += "_" + std::to_string(place);
+            names.insert(name);
+        }
+        row.startGame->GameObject().SetName(name);
+    }
 }
 
 void GameDetailsView::LoadTutorial(const std::shared_ptr<GameInfo>& info) {

@@ -41,6 +41,11 @@ public:
     void Setup(GameSelection::GameSelectionController& controller, const std::shared_ptr<GameInfo>& info,
                const std::shared_ptr<GameConfig>& mode);
 
+    // The object name of a mode's start button, so that each row's button can be named on its own:
+    // "startGame_" and the mode's first tag, else its description key, else "mode"; characters other than
+    // letters, digits, "_" and "-" become "_".
+    static std::string StartButtonName(const GameConfig& mode);
+
 private:
     Engine::Ref<GameSelection::GameSelectionController> _controller;
 };

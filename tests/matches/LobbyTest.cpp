@@ -1,6 +1,8 @@
 #include "MatchFixture.h"
 #include "engine/localization/Localization.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
 #include "foundation/InfoPopup.h"
 #include "matches/GameDetailsView.h"
 
@@ -118,7 +120,8 @@ TEST_F(Lobby, TooFewCoinsShowTheWalletsPopupAndChangeNothing) {
     engine.Step(1);
     auto* details = Controller().DetailsView();
     ASSERT_NE(details, nullptr);
-    ui.Click(Engine::Ref<Engine::SceneObject>(details->modesHolder->GetChild(0)->FindChild("startGame")));
+    ui.Click(Engine::Ref<Engine::SceneObject>(
+        details->modesHolder->GetChild(0)->GetComponent<GameModeItemView>()->startGame->GameObject()));
     ASSERT_TRUE(ui.IsShown("InfoPopup"));
     EXPECT_EQ(ui.TextOf("InfoPopup/infoText"), "You do not have enough coins.");
     EXPECT_FALSE(Controller().IsPending());
@@ -133,6 +136,62 @@ TEST_F(Lobby, TooFewCoinsShowTheWalletsPopupAndChangeNothing) {
     EXPECT_EQ(GameSelectionController::CURRENT_GAME, Game("MENCH"));
     EXPECT_EQ(SaveManager::Get<std::string>("join_match_id"), "");
     EXPECT_TRUE(SaveManager::Get<bool>("move_to_games_list"));
+}
+
+TEST_F(Lobby, EachModesStartButtonHasANameOfItsOwnAndStartsThatMode) {
+    OpenMenu();
+    UiDriver ui(engine);
+    Controller().OpenDetails(Game("MENCH"));
+    engine.Step(1);
+    const auto two = Engine::Ui::UiTree::Resolve("startGame_2PLAYER_CASUAL");
+    const auto four = Engine::Ui::UiTree::Resolve("startGame_4PLAYER_CASUAL");
+    ASSERT_TRUE(two.object) << two.error;
+    ASSERT_TRUE(four.object) << four.error;
+    EXPECT_NE(two.object.Get(), four.object.Get());
+    EXPECT_EQ(ui.TextOf("startGame_2PLAYER_CASUAL"), "Start");
+    EXPECT_EQ(ui.TextOf("startGame_4PLAYER_CASUAL"), "Start");
+    // the shared label alone names no single button
+    EXPECT_FALSE(Engine::Ui::UiTree::Resolve("Start").object);
+    ui.Click("startGame_4PLAYER_CASUAL");
+    EXPECT_EQ(GameSelectionController::CURRENT_GAME, Game("MENCH"));
+    EXPECT_EQ(GameSelectionController::CURRENT_CONFIG, Game("MENCH")->GameConfigs()[1]);
+}
+
+TEST_F(Lobby, ModesThatShareATagGetStartButtonsNamedByTheirPlaces) {
+    Game("MENCH")->gameConfigs[1]->configDefinitions = {"2PLAYER_CASUAL"};
+    OpenMenu();
+    Controller().OpenDetails(Game("MENCH"));
+    engine.Step(1);
+    auto* details = Controller().DetailsView();
+    ASSERT_NE(details, nullptr);
+    ASSERT_EQ(details->modesHolder->ChildCount(), 2);
+    auto name = [&](int place) {
+        return details->modesHolder->GetChild(place)->GetComponent<GameModeItemView>()->startGame->GameObject().Name();
+    };
+    EXPECT_EQ(name(0), "startGame_2PLAYER_CASUAL");
+    EXPECT_EQ(name(1), "startGame_2PLAYER_CASUAL_2");
+    EXPECT_TRUE(Engine::Ui::UiTree::Resolve("startGame_2PLAYER_CASUAL_2").object);
+}
+
+TEST(GameModeItemViewNames, ComeFromTheFirstTagElseTheDescriptionAndHoldOnlyPathSafeCharacters) {
+    struct Case {
+        std::vector<std::string> tags;
+        std::string description;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{"4PLAYER_CASUAL", "OTHER"}, "LUDO_4PLAYER", "startGame_4PLAYER_CASUAL"},
+        {{}, "TICTACTOE_VS_COMPUTER", "startGame_TICTACTOE_VS_COMPUTER"},
+        {{""}, "LUDO_2PLAYER", "startGame_LUDO_2PLAYER"},
+        {{}, "", "startGame_mode"},
+        {{"a/b c.d-e"}, "", "startGame_a_b_c_d-e"},
+    };
+    for (const auto& c : cases) {
+        GameConfig mode;
+        mode.configDefinitions = c.tags;
+        mode.description = c.description;
+        EXPECT_EQ(GameModeItemView::StartButtonName(mode), c.expected) << c.description;
+    }
 }
 
 TEST_F(Lobby, StartAndJoinStoreTheChoiceAndASecondOneIsIgnored) {
