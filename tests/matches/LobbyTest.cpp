@@ -166,7 +166,10 @@ TEST_F(Lobby, ModesThatShareATagGetStartButtonsNamedByTheirPlaces) {
     ASSERT_NE(details, nullptr);
     ASSERT_EQ(details->modesHolder->ChildCount(), 2);
     auto name = [&](int place) {
-        return details->modesHolder->GetChild(place)->GetComponent<GameModeItemView>()->startGame->GameObject().Name();
+        return details->modesHolder->GetChild(place)
+            ->GetComponent<GameModeItemView>()
+            ->startGame->GameObject()
+            .Name();
     };
     EXPECT_EQ(name(0), "startGame_2PLAYER_CASUAL");
     EXPECT_EQ(name(1), "startGame_2PLAYER_CASUAL_2");
