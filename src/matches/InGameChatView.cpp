@@ -37,7 +37,8 @@ MessageInstanceView* MakeRow(const Engine::Template& rowTemplate, Engine::SceneO
     auto& row = Engine::Instantiate(rowTemplate, &parent);
     auto* view = row.GetComponent<MessageInstanceView>();
     if (!view) {
-        Warn("InGameChatView:: AddMessageInstance:: the template " + rowTemplate.name + " has no message row.");
+        Warn("InGameChatView:: AddMessageInstance:: the template " + rowTemplate.name +
+             " has no message row.");
         Engine::Destroy(row);
         return nullptr;
     }

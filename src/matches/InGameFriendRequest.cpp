@@ -93,7 +93,8 @@ void InGameFriendRequest::SendRequest() {
     Engine::StartFlow(*this, flow);
 }
 
-Engine::Task<> InGameFriendRequest::SendRequestAsync(Engine::Ref<InGameFriendRequest> self, std::string userId) {
+Engine::Task<> InGameFriendRequest::SendRequestAsync(Engine::Ref<InGameFriendRequest> self,
+                                                     std::string userId) {
     std::shared_ptr<Game::Network::Rest::ServiceHandler> handler;
     if (NetworkClient::HasInstance()) handler = NetworkClient::Instance().ServiceHandler();
     if (!handler) {

@@ -44,7 +44,9 @@ struct OtherPlayer {
     }
 };
 
-Engine::Ref<Engine::SceneObject> Find(const std::string& path) { return Engine::Ui::UiTree::Resolve(path).object; }
+Engine::Ref<Engine::SceneObject> Find(const std::string& path) {
+    return Engine::Ui::UiTree::Resolve(path).object;
+}
 
 bool Do(AppHarness& app, Engine::Ui::UiAction action) {
     return app.RunUntil([&] { return action.IsDone(); }) && action.Succeeded();
@@ -123,7 +125,8 @@ TEST(InGameChat, ALineShowsOnlyOnceRelayedAndAFriendRequestReachesTheOtherPlayer
     EXPECT_EQ(b.lines[0]["user"].value("id", ""), a.id);
 
     // the other player's line uses the other template
-    auto said = b.Call(HttpMethod::Post, "/api/v1/matches/" + matchId + "/chat/messages", R"({"content":"hi A"})");
+    auto said =
+        b.Call(HttpMethod::Post, "/api/v1/matches/" + matchId + "/chat/messages", R"({"content":"hi A"})");
     ASSERT_EQ(said.value("message", ""), "OK") << said.dump();
     ASSERT_TRUE(app.RunUntil([&] { return ChatLines().size() == 2; }));
     EXPECT_EQ(ChatLines()[1], "InGameOtherMessage: hi A");
@@ -134,7 +137,8 @@ TEST(InGameChat, ALineShowsOnlyOnceRelayedAndAFriendRequestReachesTheOtherPlayer
         auto o = Find("player1/friendRequestPopOut/sendFriendRequestBtn");
         return o && Engine::Ui::UiTree::IsShown(*o);
     }));
-    ASSERT_TRUE(Do(app, Engine::Ui::UiInput::Click(Find("player1/friendRequestPopOut/sendFriendRequestBtn"))));
+    ASSERT_TRUE(
+        Do(app, Engine::Ui::UiInput::Click(Find("player1/friendRequestPopOut/sendFriendRequestBtn"))));
     ASSERT_TRUE(app.RunUntil([] {
         auto o = Find("player1/friendRequestSentText");
         return o && Engine::Ui::UiTree::IsShown(*o);

@@ -41,11 +41,13 @@ protected:
     }
     static Engine::Json::Value Line(const std::string& userId, const std::string& name,
                                     const std::string& content) {
-        return {{"content", content},
-                {"user", {{"id", userId}, {"username", name}, {"userProfile", Engine::Json::Value::object()}}}};
+        return {
+            {"content", content},
+            {"user", {{"id", userId}, {"username", name}, {"userProfile", Engine::Json::Value::object()}}}};
     }
     // The rows under a holder that are not on their way out, by name and shown text.
-    static std::vector<std::pair<std::string, std::string>> Rows(const Engine::Ref<Engine::SceneObject>& holder) {
+    static std::vector<std::pair<std::string, std::string>>
+    Rows(const Engine::Ref<Engine::SceneObject>& holder) {
         std::vector<std::pair<std::string, std::string>> rows;
         for (const auto& child : holder->Children()) {
             if (child->IsDestroying()) continue;
@@ -273,7 +275,8 @@ TEST_P(OwnPanel, TheToggleDoesNothingOnTheOwnPanelOnceTheAccountRecordIsCached) 
     ui.Click("player0/friendRequestToggleBtn");
     EXPECT_EQ(own.IsOpen(), opens);
     EXPECT_EQ(ui.IsShown("player0/friendRequestPopOut/sendFriendRequestBtn"), opens);
-    EXPECT_EQ(Triggers(own), opens ? std::vector<std::string>{"OpenFriendRequest"} : std::vector<std::string>{});
+    EXPECT_EQ(Triggers(own),
+              opens ? std::vector<std::string>{"OpenFriendRequest"} : std::vector<std::string>{});
     // another player's panel opens and closes again
     auto& other = RequestOf(1);
     ui.Click("player1/friendRequestToggleBtn");
