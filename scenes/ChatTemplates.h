@@ -7,5 +7,7 @@ namespace Builders {
 void RegisterChatTemplates();
 // The chat hub, at the root of the scene being built (the menu).
 void BuildChatHub();
+// The direct-chat controller and the groups side, at the root of the scene being built (the menu).
+void BuildChatScreens();
 
 } // namespace Builders

@@ -1,13 +1,23 @@
 #include "scenes/GameSceneCommon.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Scenes.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "foundation/AudioManager.h"
 #include "matches/GameManagerBaseView.h"
+#include "matches/InGameChatController.h"
+#include "matches/InGameChatView.h"
+#include "matches/InGameFriendRequest.h"
 #include "matches/ResultsViews.h"
 #include "scenes/Widgets.h"
+
+#include <optional>
 
 namespace Builders {
 
@@ -30,6 +40,62 @@ void FillResults(ResultsViewBase& view, SceneObject& panel) {
     view.returnToMenuBtn = W::LocalButton(&panel, "returnToMenuBtn", "SharedGame_UI", "RETURN_TO_MENU");
 }
 
+// The friend-request pop-out's animation: its triggers, in the order they were set, show and hide the
+// pop-out.
+class PopOutAnimation : public Engine::Behaviour {
+public:
+    Engine::Ref<Engine::Ui::Animator> animator;
+    Engine::Ref<SceneObject> popOut;
+
+    void Update() override {
+        auto* a = animator.Get();
+        if (!a) return;
+        const auto& history = a->History();
+        if (_seen > history.size()) _seen = 0; // the record was cleared
+        std::optional<bool> show;
+        for (size_t i = _seen; i < history.size(); ++i) {
+            const auto& set = history[i];
+            if (set.kind != Engine::Ui::AnimatorSet::Kind::Trigger || !set.known) continue;
+            if (set.name == InGameFriendRequest::_TOGGLE_OPEN_ANIM) show = true;
+            if (set.name == InGameFriendRequest::_TOGGLE_CLOSE_ANIM) show = false;
+        }
+        if (show) {
+            a->ResetTrigger(InGameFriendRequest::_TOGGLE_OPEN_ANIM);
+            a->ResetTrigger(InGameFriendRequest::_TOGGLE_CLOSE_ANIM);
+            if (auto* target = popOut.Get()) target->SetActive(*show);
+        }
+        _seen = a->History().size();
+    }
+
+private:
+    size_t _seen = 0;
+};
+
+// The pop-out beside a player's panel: a toggle, and the pop-out with the send button; a short note shows
+// once a request counts as sent.
+void FriendRequestPopOut(SceneObject& panel) {
+    auto& request = panel.AddComponent<InGameFriendRequest>();
+    auto& animator = panel.AddComponent<Engine::Ui::Animator>();
+    animator.DeclareTrigger(InGameFriendRequest::_TOGGLE_OPEN_ANIM);
+    animator.DeclareTrigger(InGameFriendRequest::_TOGGLE_CLOSE_ANIM);
+    request.animator = animator;
+    request.toggleBtn = W::LocalButton(&panel, "friendRequestToggleBtn", "SharedGame_UI", "ADD_FRIEND");
+    auto& popOut = W::Panel(&panel, "friendRequestPopOut");
+    request.sendFriendRequest =
+        W::LocalButton(&popOut, "sendFriendRequestBtn", "SharedGame_UI", "SEND_FRIEND_REQUEST");
+    popOut.SetActive(false);
+    auto& animation = panel.AddComponent<PopOutAnimation>();
+    animation.animator = animator;
+    animation.popOut = Engine::Ref<SceneObject>(popOut);
+
+    auto& sent = W::LocalText(&panel, "friendRequestSentText", "SharedGame_UI", "FRIEND_REQUEST_SENT");
+    sent.GameObject().SetActive(false);
+    Engine::Ref<SceneObject> sentRef(sent.GameObject());
+    request.onRequestSent.AddPersistentListener([sentRef] {
+        if (auto* o = sentRef.Get()) o->SetActive(true);
+    });
+}
+
 InGamePlayerInfoView& PlayerPanel(SceneObject& parent, const std::string& name) {
     auto& o = W::Panel(&parent, name);
     auto& view = o.AddComponent<InGamePlayerInfoView>();
@@ -47,7 +113,42 @@ InGamePlayerInfoView& PlayerPanel(SceneObject& parent, const std::string& name) 
     timer.SetType(Engine::Ui::ImageType::Filled);
     timer.SetFillAmount(0);
     view.timer = timer;
+    FriendRequestPopOut(o);
     return view;
+}
+
+Engine::Ref<Engine::RectTransform> RectOf(SceneObject& o) {
+    return Engine::Ref<Engine::RectTransform>(dynamic_cast<Engine::RectTransform*>(&o.GetTransform()));
+}
+
+// The in-match chat: the bubble, the input and the open button show while the match runs; the panel holds
+// the lines.
+void InGameChat(SceneObject& parent) {
+    auto& root = W::Panel(&parent, "inGameChat");
+    auto& view = root.AddComponent<InGameChatView>();
+    root.AddComponent<InGameChatController>();
+    auto& base = W::Panel(&root, "viewBase");
+    view.viewBase = Engine::Ref<SceneObject>(base);
+
+    auto& temp = W::Panel(&base, "tempMessageHolder");
+    temp.AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    view.tempMessageHolder = Engine::Ref<SceneObject>(temp);
+    view.openChatPanelBtn = W::LocalButton(&base, "openChatPanelBtn", "SharedGame_UI", "OPEN_CHAT");
+    view.messageInputField = W::Input(&base, "messageInputField", "SharedGame_UI", "CHAT_PLACEHOLDER");
+
+    auto& panel = W::Panel(&base, "chatPanel");
+    view.chatPanel = Engine::Ref<SceneObject>(panel);
+    view.closeChatPanelBtn = W::LocalButton(&panel, "closeChatPanelBtn", "SharedGame_UI", "CLOSE_CHAT");
+    auto& scroll = panel.AddComponent<Engine::Ui::ScrollRect>();
+    auto& holder = W::Panel(&panel, "chatsHolder");
+    holder.AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    scroll.SetContent(RectOf(holder));
+    view.chatsHolder = Engine::Ref<SceneObject>(holder);
+    view.updateLayouts = {RectOf(holder), RectOf(panel)};
+
+    view.myMessageTemplate = Engine::Templates::Get("InGameMyMessage");
+    view.otherMessageTemplate = Engine::Templates::Get("InGameOtherMessage");
+    base.SetActive(false);
 }
 
 } // namespace
@@ -104,6 +205,8 @@ SceneObject& BuildOnlineGameScene(const char* /*sceneName*/, Games::Shared::Onli
         four.SetActive(false);
         manager.fourPlayerResultsView = fourView;
     }
+
+    InGameChat(managerObject);
 
     // The waiting panel last, so that it covers the board.
     auto& waitingObject = W::Panel(&managerObject, "matchmakeView");

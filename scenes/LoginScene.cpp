@@ -1,3 +1,4 @@
+#include "account/AvatarView.h"
 #include "account/LoginController.h"
 #include "account/RegisterGuest.h"
 #include "engine/core/Scenes.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "foundation/NextLanguageBtn.h"
+#include "scenes/AccountTemplates.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/Widgets.h"
 
@@ -21,15 +23,13 @@ constexpr const char* TABLE = "Login_UI";
 
 void BuildRegisterGuest(SceneObject& root) {
     auto& object = SceneObject::CreateUi("registerGuest", &root);
-    auto& guest = object.AddComponent<RegisterGuest>();
+    object.AddComponent<RegisterGuest>();
     auto& view = object.AddComponent<RegisterGuestView>();
-    // the catalogue's default frame: the first frame the server lists
-    guest.defaultAvatarCoverKey = "cover_01";
 
     auto& page = W::Panel(&object, "registerPage");
     view.registerPage = page;
     W::LocalText(&page, "registerTitle", TABLE, "REGISTER_TITLE");
-    view.avatar = W::Picture(&page, "avatar");
+    view.avatar = Ref<AvatarView>(BuildAvatarView(&page, "avatar").GetComponent<AvatarView>());
     view.changeAvatarBtn = W::LocalButton(&page, "changeAvatarBtn", TABLE, "CHANGE_AVATAR");
     view.usernameField = W::Input(&page, "usernameField", TABLE, "USERNAME_PLACEHOLDER");
     auto& genders = W::Panel(&page, "genderToggles");

@@ -2,6 +2,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scenes.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -9,7 +10,9 @@
 #include "foundation/BasePopup.h"
 #include "matches/GameDetailsView.h"
 #include "matches/GameSelectionController.h"
+#include "scenes/AccountTemplates.h"
 #include "scenes/Widgets.h"
+#include "social/MessageInstanceView.h"
 
 namespace Builders {
 
@@ -122,9 +125,38 @@ void RegisterTutorial(const std::string& name, const std::string& key) {
     });
 }
 
+// A line of the in-match chat: a small avatar, then the name above the text. Our choice: the player's own
+// lines put the avatar on the right, other players' on the left.
+SceneObject& BuildInGameMessage(SceneObject* parent, const char* name, bool mine) {
+    auto& root = SceneObject::CreateUi(name, parent);
+    root.AddComponent<Engine::Ui::HorizontalLayoutGroup>().SetSpacing(6); // our choice
+    auto& view = root.AddComponent<MessageInstanceView>();
+    SceneObject* avatarHolder = nullptr;
+    SceneObject* column = nullptr;
+    if (mine) {
+        column = &W::Panel(&root, "content");
+        avatarHolder = &W::Panel(&root, "avatar");
+    } else {
+        avatarHolder = &W::Panel(&root, "avatar");
+        column = &W::Panel(&root, "content");
+    }
+    column->AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    BuildAvatarView(avatarHolder, "avatarView");
+    view.avatar = Ref<IAvatarView>(avatarHolder->GetComponentInChildren<IAvatarView>(true));
+    view.usernameText = W::PlainText(column, "usernameText");
+    view.messageText = W::PlainText(column, "messageText");
+    return root;
+}
+
 } // namespace
 
 void RegisterMatchTemplates() {
+    Engine::Templates::Register("InGameMyMessage", [](SceneObject* parent) -> SceneObject& {
+        return BuildInGameMessage(parent, "InGameMyMessage", true);
+    });
+    Engine::Templates::Register("InGameOtherMessage", [](SceneObject* parent) -> SceneObject& {
+        return BuildInGameMessage(parent, "InGameOtherMessage", false);
+    });
     Engine::Templates::Register("SelectGameBtn", BuildSelectGameBtn);
     Engine::Templates::Register("GameModeItemView", BuildGameModeItemView);
     Engine::Templates::Register("LeaderboardItemView", BuildLeaderboardItemView);

@@ -2,8 +2,8 @@
 
 namespace Builders {
 // The lobby's and the matches' templates ("SelectGameBtn", "GameDetailsView", "GameModeItemView",
-// "LeaderboardItemView", "GameStatView") and one scene per online game ("Ludo", "SnakesAndLadders",
-// "Morabaraba", "DotsAndBoxes", "Esmfamil").
+// "LeaderboardItemView", "GameStatView"), the in-match chat lines ("InGameMyMessage", "InGameOtherMessage")
+// and one scene per online game ("Ludo", "SnakesAndLadders", "Morabaraba", "DotsAndBoxes", "Esmfamil").
 void RegisterMatchTemplates();
 
 // Each game scene, one builder per file.

@@ -5,6 +5,7 @@ namespace Builders {
 
 void BuildMenuSocial(Engine::SceneObject& /*socialTab*/) {
     BuildChatHub();
+    BuildChatScreens();
 }
 
 } // namespace Builders

@@ -1,7 +1,7 @@
 #include "account/OptionsAccountOTPController.h"
 #include "account/AuthenticationService.h"
+#include "account/UserProfileService.h"
 #include "engine/core/Clock.h"
-#include "engine/json/Json.h"
 #include "engine/localization/Localization.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
@@ -10,7 +10,6 @@
 #include "engine/ui/Toggle.h"
 #include "foundation/AudioManager.h"
 #include "foundation/LocalizedTexts.h"
-#include "foundation/LoggerManager.h"
 #include "foundation/OptionsPrivacyPolicyController.h"
 #include "foundation/SceneLoader.h"
 #include "network/NetworkClient.h"
@@ -52,13 +51,8 @@ Auth::IAuthenticationService& Authentication() {
     return NetworkClient::Instance().ServiceHandler()->AuthenticationService();
 }
 
-// The four calls that attach an address or a number to the signed-in account. They pass the sign-in gate.
-Engine::Task<Rest::Models::RequestResult<bool>> Attach(const char* path, const std::string& logLine,
-                                                       std::string body) {
-    if (Logger::LoggerManager::HasInstance())
-        Logger::LoggerManager::Instance().LogNetworkInfo(logLine + body);
-    return NetworkClient::Instance().ServiceHandler()->SendRequestAsync<bool>(path, Rest::HttpMethod::Post,
-                                                                              std::move(body));
+Rest::Services::UserProfile::IUserProfileService& UserProfile() {
+    return NetworkClient::Instance().ServiceHandler()->UserProfileService();
 }
 
 Engine::Task<Rest::Models::RequestResult<bool>> RequestCode(Operation operation, EntryType type,
@@ -66,16 +60,11 @@ Engine::Task<Rest::Models::RequestResult<bool>> RequestCode(Operation operation,
     if (type == EntryType::PhoneNumber) {
         Auth::Models::RegisterPhoneNumberRequestParams body{entry};
         if (operation == Operation::Login) return Authentication().LoginWithPhoneNumberRequest(body);
-        return Attach("/api/v1/users/otp/update-phone/request",
-                      "UserProfileRepository:: UpdatePhoneNumberRequest:: Update phone number request sent! "
-                      "Data: ",
-                      Engine::Json::ToText(body));
+        return UserProfile().UpdatePhoneNumberRequest(std::move(body));
     }
     Auth::Models::RegisterEmailRequestParams body{entry};
     if (operation == Operation::Login) return Authentication().LoginWithEmailRequest(body);
-    return Attach("/api/v1/users/otp/update-email/request",
-                  "UserProfileRepository:: UpdateEmailRequest:: Update email request sent! Data: ",
-                  Engine::Json::ToText(body));
+    return UserProfile().UpdateEmailRequest(std::move(body));
 }
 
 // Success and the error code of a verification, whichever call it was.
@@ -92,19 +81,13 @@ Engine::Task<Verified> VerifyCode(Operation operation, EntryType type, std::stri
         if (operation == Operation::Login)
             login = Authentication().LoginWithPhoneNumberVerify(body);
         else
-            attach = Attach("/api/v1/users/otp/update-phone/verify",
-                            "UserProfileRepository:: UpdatePhoneNumberVerify:: Update phone number verify "
-                            "request sent! Data: ",
-                            Engine::Json::ToText(body));
+            attach = UserProfile().UpdatePhoneNumberVerify(std::move(body));
     } else {
         Auth::Models::RegisterEmailVerifyParams body{entry, otp};
         if (operation == Operation::Login)
             login = Authentication().LoginWithEmailVerify(body);
         else
-            attach =
-                Attach("/api/v1/users/otp/update-email/verify",
-                       "UserProfileRepository:: UpdateEmailVerify:: Update email verify request sent! Data: ",
-                       Engine::Json::ToText(body));
+            attach = UserProfile().UpdateEmailVerify(std::move(body));
     }
     Verified out;
     if (operation == Operation::Login) {

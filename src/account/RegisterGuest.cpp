@@ -1,15 +1,19 @@
 #include "account/RegisterGuest.h"
+#include "account/AssetsService.h"
 #include "account/AuthenticationService.h"
+#include "account/AvatarView.h"
+#include "account/ChangeAvatar.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scenes.h"
 #include "engine/text/Unicode.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "foundation/AudioManager.h"
+#include "foundation/DataHolder.h"
 #include "foundation/LocalizedTexts.h"
 #include "foundation/LoggerManager.h"
 #include "foundation/SceneLoader.h"
@@ -21,9 +25,6 @@ namespace Auth = Game::Network::Rest::Services::Authentication;
 namespace Rest = Game::Network::Rest;
 
 namespace {
-const std::string AVATAR_TYPE = "avatar";
-const std::string AVATAR_COVER_TYPE = "avatarCover";
-
 void LogWarning(const std::string& line) {
     if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
 }
@@ -33,6 +34,10 @@ FindByKey(const std::vector<Rest::Services::Assets::Models::AssetPacket>& list, 
     for (const auto& packet : list)
         if (packet.ClientKey == key) return &packet;
     return nullptr;
+}
+
+std::shared_ptr<const AvatarsSO> Catalogue() {
+    return DataHolder::HasInstance() ? DataHolder::Instance().AvatarSO() : nullptr;
 }
 } // namespace
 
@@ -65,17 +70,22 @@ void RegisterGuestView::ClosePage() {
 }
 
 void RegisterGuestView::SetAvatar(const AssetPacket& avatarPacket, const AssetPacket& cover) {
-    if (auto* image = avatar.Get()) image->SetSprite(avatarPacket.ClientKey);
-    _selectedAvatar = avatarPacket;
-    _selectedAvatarCover = cover;
+    if (auto* widget = avatar.Get()) widget->Setup(avatarPacket, cover);
+    auto so = Catalogue();
+    if (!so) {
+        LogWarning("RegisterGuestView:: SetAvatar:: no avatar catalogue is loaded!");
+        return;
+    }
+    _selectedAvatar = so->GetAvatar(avatarPacket.ClientKey);
+    _selectedAvatarCover = so->GetAvatarCover(cover.ClientKey);
 }
 
 void RegisterGuestView::HideAvatar() {
-    if (auto* image = avatar.Get()) image->GameObject().SetActive(false);
+    if (auto* widget = avatar.Get()) widget->GameObject().SetActive(false);
 }
 
 void RegisterGuestView::ShowAvatar() {
-    if (auto* image = avatar.Get()) image->GameObject().SetActive(true);
+    if (auto* widget = avatar.Get()) widget->GameObject().SetActive(true);
 }
 
 void RegisterGuestView::SetResultText(const std::string& table, const std::string& key, bool success) {
@@ -140,35 +150,37 @@ void RegisterGuest::OnEnable() {
 }
 
 void RegisterGuest::Start() {
+    // The picker is a persistent manager; this page keeps its subscription while it lives.
+    if (auto* picker = Engine::Scenes::FindFirst<ChangeAvatar>()) {
+        _changeAvatar = Ref<ChangeAvatar>(*picker);
+        _avatarSubscription =
+            picker->OnSelectAvatar.Add(*this, [this](AvatarItemRef item) { OnSelectAvatar(item); });
+    } else {
+        LogWarning("RegisterGuest:: Start:: no avatar picker in the scene!");
+    }
     Engine::StartFlow(*this, SetupFlow(Ref<RegisterGuest>(*this)));
 }
 
-Engine::Task<std::vector<RegisterGuest::AssetPacket>> RegisterGuest::LoadAssets(std::string typeName) {
-    // The server's asset list is open: it is sent before any token is saved.
-    auto handler = NetworkClient::Instance().ServiceHandler();
-    std::string path = "/api/v1/assets/user";
-    auto call = handler->SendRequestArrayAsync<AssetPacket>(path, Rest::HttpMethod::Get, std::nullopt, true);
-    auto result = co_await call;
-    std::vector<AssetPacket> kept;
-    if (!result.Success || !result.Data) co_return kept;
-    for (auto& packet : *result.Data)
-        if (packet.Type.Name == typeName) kept.push_back(std::move(packet));
-    co_return kept;
+void RegisterGuest::OnDestroy() {
+    if (auto* picker = _changeAvatar.Get()) picker->OnSelectAvatar.Remove(_avatarSubscription);
+    _avatarSubscription = {};
 }
 
 Engine::Task<> RegisterGuest::LoadAvatars() {
     return [](Ref<RegisterGuest> self) -> Engine::Task<> {
-        auto call = LoadAssets(AVATAR_TYPE);
+        auto call = NetworkClient::Instance().ServiceHandler()->AssetsService().GetUserAvatars();
         auto list = co_await call;
-        if (auto* guest = self.Get()) guest->_currentAvatars = std::move(list);
+        if (auto* guest = self.Get())
+            guest->_currentAvatars = list ? std::move(*list) : std::vector<AssetPacket>{};
     }(Ref<RegisterGuest>(*this));
 }
 
 Engine::Task<> RegisterGuest::LoadAvatarCovers() {
     return [](Ref<RegisterGuest> self) -> Engine::Task<> {
-        auto call = LoadAssets(AVATAR_COVER_TYPE);
+        auto call = NetworkClient::Instance().ServiceHandler()->AssetsService().GetUserAvatarCovers();
         auto list = co_await call;
-        if (auto* guest = self.Get()) guest->_currentAvatarCovers = std::move(list);
+        if (auto* guest = self.Get())
+            guest->_currentAvatarCovers = list ? std::move(*list) : std::vector<AssetPacket>{};
     }(Ref<RegisterGuest>(*this));
 }
 
@@ -190,7 +202,9 @@ Engine::Task<> RegisterGuest::SetupFlow(Ref<RegisterGuest> self) {
 }
 
 std::optional<RegisterGuest::AssetPacket> RegisterGuest::PickAvatarCover() const {
-    if (const auto* byDefault = FindByKey(_currentAvatarCovers, defaultAvatarCoverKey)) return *byDefault;
+    auto so = Catalogue();
+    if (auto cover = so ? so->GetDefaultAvatarCover() : nullptr)
+        if (const auto* byDefault = FindByKey(_currentAvatarCovers, cover->ClientKey)) return *byDefault;
     if (_currentAvatarCovers.empty()) return std::nullopt;
     return _currentAvatarCovers.front();
 }
@@ -205,15 +219,24 @@ std::string RegisterGuest::GetAvatarCoverServerId(const std::string& clientKey) 
     return packet ? packet->Id : std::string();
 }
 
-void RegisterGuest::StartEditAvatar(const std::optional<AssetPacket>& /*avatar*/) {
-    // The avatar picker opens here once the scene holds one; its choice comes back through OnSelectAvatar.
+void RegisterGuest::StartEditAvatar(AvatarItemRef avatar) {
+    auto* picker = _changeAvatar.Get();
+    if (!picker) {
+        LogWarning("RegisterGuest:: StartEditAvatar:: no avatar picker to open!");
+        return;
+    }
+    picker->Show(false, std::move(avatar));
 }
 
-void RegisterGuest::OnSelectAvatar(const std::string& clientKey) {
-    const auto* avatarPacket = FindByKey(_currentAvatars, clientKey);
+void RegisterGuest::OnSelectAvatar(const AvatarItemRef& item) {
     auto cover = PickAvatarCover();
-    if (!avatarPacket || !cover) return;
+    const auto* avatarPacket = item ? FindByKey(_currentAvatars, item->ClientKey) : nullptr;
+    if (!avatarPacket || !cover) {
+        LogWarning("RegisterGuest:: OnSelectAvatar:: the server does not list the picked avatar!");
+        return;
+    }
     if (auto* view = View()) view->SetAvatar(*avatarPacket, *cover);
+    if (auto* picker = _changeAvatar.Get()) picker->Close();
 }
 
 void RegisterGuest::OpenRegisteration() {

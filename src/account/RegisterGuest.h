@@ -1,7 +1,9 @@
 #pragma once
+#include "account/AvatarsSO.h"
 #include "account/Models.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Color.h"
+#include "engine/core/Event.h"
 #include "engine/core/Task.h"
 
 #include <cstdint>
@@ -11,12 +13,13 @@
 
 namespace Engine::Ui {
 class Button;
-class Image;
 class InputField;
 class Text;
 class ToggleGroup;
 } // namespace Engine::Ui
 
+class AvatarView;
+class ChangeAvatar;
 class RegisterGuest;
 
 // The guest registration form: user name, gender, the avatar chosen for the player, submit.
@@ -26,8 +29,8 @@ public:
     using GenderType = Game::Network::Rest::Services::Authentication::Enums::GenderType;
 
     Engine::Ref<Engine::SceneObject> registerPage;
-    // Shows the chosen avatar (its client key names the picture).
-    Engine::Ref<Engine::Ui::Image> avatar;
+    // Shows the chosen avatar in its frame.
+    Engine::Ref<AvatarView> avatar;
     Engine::Ref<Engine::Ui::Button> changeAvatarBtn;
     Engine::Ref<Engine::Ui::InputField> usernameField;
     // Two toggles whose objects are named "MALE" and "FEMALE".
@@ -41,9 +44,9 @@ public:
     static constexpr int MAX_USERNAME_LENGTH = 12;
 
     bool CanSubmit = true;
-    // The avatar and the frame chosen for the player, as the server lists them; none until both lists came.
-    const std::optional<AssetPacket>& SelectedAvatar() const { return _selectedAvatar; }
-    const std::optional<AssetPacket>& SelectedAvatarCover() const { return _selectedAvatarCover; }
+    // The catalogue's avatar and frame chosen for the player; none until both server lists came.
+    const AvatarItemRef& SelectedAvatar() const { return _selectedAvatar; }
+    const AvatarCoverItemRef& SelectedAvatarCover() const { return _selectedAvatarCover; }
 
     void OpenPage();
     void ClosePage();
@@ -64,8 +67,8 @@ public:
 
 private:
     Engine::Ref<RegisterGuest> _controller;
-    std::optional<AssetPacket> _selectedAvatar;
-    std::optional<AssetPacket> _selectedAvatarCover;
+    AvatarItemRef _selectedAvatar;
+    AvatarCoverItemRef _selectedAvatarCover;
 };
 
 // Registers a new player as a guest: loads the server's avatars and frames, picks an avatar at random and the
@@ -75,9 +78,6 @@ public:
     using AssetPacket = Game::Network::Rest::Services::Assets::Models::AssetPacket;
     using RegisterGuestParams = Game::Network::Rest::Services::Authentication::Models::RegisterGuestParams;
 
-    // The client key of the default frame, which every new player starts with.
-    std::string defaultAvatarCoverKey;
-
     // Each keeps what the server lists of one asset type; nothing when the list could not be had.
     Engine::Task<> LoadAvatars();
     Engine::Task<> LoadAvatarCovers();
@@ -86,9 +86,11 @@ public:
     // The server's id of the listed asset with this client key; empty when the list has none.
     std::string GetAvatarServerId(const std::string& clientKey) const;
     std::string GetAvatarCoverServerId(const std::string& clientKey) const;
-    // The avatar picker's way in and back.
-    void StartEditAvatar(const std::optional<AssetPacket>& avatar);
-    void OnSelectAvatar(const std::string& clientKey);
+    // Opens the scene's avatar picker on the player avatars, with the given avatar (may be none) marked.
+    void StartEditAvatar(AvatarItemRef avatar);
+    // A confirmed pick: the listed avatar of the item's key with the default frame; then the picker closes.
+    // A key the server does not list changes nothing.
+    void OnSelectAvatar(const AvatarItemRef& item);
     void OpenRegisteration();
     void CloseRegisteration();
 
@@ -98,16 +100,19 @@ public:
 
     void OnEnable() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     static Engine::Task<> SetupFlow(Engine::Ref<RegisterGuest> self);
     static Engine::Task<> RegisterFlow(Engine::Ref<RegisterGuest> self, RegisterGuestParams data);
-    static Engine::Task<std::vector<AssetPacket>> LoadAssets(std::string typeName);
-    // The default frame, else the first listed; none when no frame is listed.
+    // The catalogue's default frame when listed, else the first listed; none when no frame is listed.
     std::optional<AssetPacket> PickAvatarCover() const;
     void ReleaseSubmit(uint64_t generation);
 
     Engine::Ref<RegisterGuestView> _view;
+    Engine::Ref<ChangeAvatar> _changeAvatar;
+    // held from set-up until this object is destroyed
+    Engine::Subscription _avatarSubscription;
     std::vector<AssetPacket> _currentAvatars;
     std::vector<AssetPacket> _currentAvatarCovers;
     uint64_t _registerGeneration = 0;

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
+#include "foundation/OptionRows.h"
 
 using Engine::Ref;
 using Engine::L10n::Locale;
@@ -36,21 +37,8 @@ void OptionsLanguageItemView::OnDestroy() {
 // ---- list ----
 
 void OptionsLanguageView::Init(OptionsLanguageController& controller, const std::vector<Locale>& locales) {
-    auto* holder = languagesHolder.Get();
-    if (!holder) return;
-    const auto children = holder->Children();
-    for (const auto& child : children)
-        Engine::Destroy(*child);
-    _currentInstances.clear();
-    if (!itemTemplate) return;
-    Ref<OptionsLanguageController> owner(controller);
-    for (const auto& locale : locales) {
-        auto& row = Engine::Instantiate<OptionsLanguageItemView>(itemTemplate, holder);
-        row.Setup(locale, [owner](const Locale& selected) {
-            if (auto* c = owner.Get()) c->SelectLanguage(selected);
-        });
-        _currentInstances.emplace_back(row);
-    }
+    RebuildOptionRows(languagesHolder.Get(), itemTemplate, locales, _currentInstances, controller,
+                      &OptionsLanguageController::SelectLanguage);
 }
 
 // ---- controller ----

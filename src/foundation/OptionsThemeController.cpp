@@ -2,6 +2,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
+#include "foundation/OptionRows.h"
 #include "foundation/ThemeManager.h"
 
 using Engine::Ref;
@@ -46,21 +47,8 @@ void OptionThemeItemView::OnDestroy() {
 // ---- list ----
 
 void OptionsThemeView::Init(OptionsThemeController& controller, const std::vector<Theme>& themes) {
-    auto* holder = themesHolder.Get();
-    if (!holder) return;
-    const auto children = holder->Children();
-    for (const auto& child : children)
-        Engine::Destroy(*child);
-    _currentInstances.clear();
-    if (!itemTemplate) return;
-    Ref<OptionsThemeController> owner(controller);
-    for (const auto& theme : themes) {
-        auto& row = Engine::Instantiate<OptionThemeItemView>(itemTemplate, holder);
-        row.Setup(theme, [owner](const Theme& selected) {
-            if (auto* c = owner.Get()) c->SelectTheme(selected);
-        });
-        _currentInstances.emplace_back(row);
-    }
+    RebuildOptionRows(themesHolder.Get(), itemTemplate, themes, _currentInstances, controller,
+                      &OptionsThemeController::SelectTheme);
 }
 
 // ---- controller ----

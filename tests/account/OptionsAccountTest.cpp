@@ -5,6 +5,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "foundation/LoggerManager.h"
 #include "foundation/OptionsMainController.h"
 
 using namespace Engine;
@@ -254,10 +255,15 @@ TEST_F(AccountOptionsTest, AttachingAnAddressGoesThroughThePrivacyPolicyAndClose
     EXPECT_TRUE(ui->IsShown("otpPage"));
     EXPECT_FALSE(ui->IsShown("policyPage"));
     engine.Http().When(Post, ATTACH_EMAIL_VERIFY).Reply(200, TRUE_ANSWER);
+    Logger::LoggerManager::Instance().logNetworkInfo = true;
     ui->Type("otpInputField", "333333");
     ui->Click("otpSubmit");
     engine.Step(2);
     EXPECT_EQ(LastBody(ATTACH_EMAIL_VERIFY), R"({"email":"free.one@gmail.com","otp":"333333"})");
+    // the code never reaches the log
+    EXPECT_TRUE(engine.LogContains(
+        R"(UserProfileRepository:: UpdateEmailVerify:: Update email verify request sent! Data: {"email":"free.one@gmail.com","otp":"***"})"));
+    EXPECT_FALSE(engine.LogContains("333333"));
     EXPECT_TRUE(ui->IsShown("successPage"));
     EXPECT_FALSE(ui->IsInteractable("OptionsAccountOTPView/closeBtn"));
     EXPECT_EQ(ServiceHandler::AccessToken().value_or(""), "menu-token");

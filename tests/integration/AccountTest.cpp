@@ -224,3 +224,51 @@ TEST_F(AccountFlow, ReplayOfTheLastMatchEndsOnTheServersBalance) {
     app->RunUntil([] { return false; }, 2.0);
     EXPECT_EQ(Coins(), 700);
 }
+
+TEST_F(AccountFlow, AGuestWhoChangesTheAvatarBeforeRegisteringWearsItInTheMenu) {
+    AppHarness::StandInCall("POST", "/__test/reset", "");
+    app = std::make_unique<AppHarness>(); // a fresh install: no saved pair
+    ASSERT_TRUE(app->RunUntil([] { return AppHarness::Scene() == "Login"; })) << AppHarness::Scene();
+    ASSERT_TRUE(app->RunUntil([] { return IsShown("Login/registerGuest/registerPage/avatar"); }));
+    const std::string drawn =
+        Find("Login/registerGuest/registerPage/avatar")->GetComponent<AvatarView>()->CurrentAvatar->ClientKey;
+
+    ASSERT_TRUE(Click("Login/registerGuest/registerPage/changeAvatarBtn"));
+    ASSERT_TRUE(app->RunUntil([] {
+        return ChangeAvatar::Instance().View() && !ChangeAvatar::Instance().View()->Instances().empty();
+    }));
+    AvatarItemRef picked;
+    for (auto& cell : ChangeAvatar::Instance().View()->Instances())
+        if (cell->Packet->ClientKey != drawn) {
+            ASSERT_TRUE(Do(Engine::Ui::UiInput::Click(cell->GameObject())));
+            picked = cell->Packet;
+            break;
+        }
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(Click("ChangeAvatarView/submitBtn"));
+    ASSERT_TRUE(app->RunUntil([] { return !IsShown("ChangeAvatarView"); }));
+    EXPECT_EQ(
+        Find("Login/registerGuest/registerPage/avatar/avatar")->GetComponent<Engine::Ui::Image>()->Sprite(),
+        picked->Sprite);
+
+    Enter("Login/registerGuest/registerPage/usernameField", "avatarguest");
+    ASSERT_TRUE(Do(
+        Engine::Ui::UiInput::SetToggle(Find("Login/registerGuest/registerPage/genderToggles/MALE"), true)));
+    ASSERT_TRUE(app->RunUntil([] {
+        return Find("Login/registerGuest/registerPage/submitBtn")
+            ->GetComponent<Engine::Ui::Button>()
+            ->IsInteractable();
+    }));
+    ASSERT_TRUE(Click("Login/registerGuest/registerPage/submitBtn"));
+    ASSERT_TRUE(app->RunUntil([] { return AppHarness::Scene() == "Menu"; })) << Engine::Ui::UiTree::Dump();
+    auto registered = Requests("POST", "/api/v1/auth/register-guest");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_EQ(registered[0].value("status", 0), 201);
+    auto header = Find("accountHeader/avatarView");
+    ASSERT_TRUE(header) << Engine::Ui::UiTree::Dump();
+    auto shown = [&] {
+        auto* view = header ? header->GetComponent<AvatarView>() : nullptr;
+        return view && view->avatar ? view->avatar->Sprite() : std::string("(no avatar view)");
+    };
+    ASSERT_TRUE(app->RunUntil([&] { return shown() == picked->Sprite; })) << shown();
+}
