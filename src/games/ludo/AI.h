@@ -20,8 +20,8 @@ class GameManager;
 class AI : public Shared::BotPlayer {
 public:
     const Engine::Vector2 _INPUT_DELAY{1.2f, 2.5f};
-    static constexpr float _SELECT_TOKEN_DELAY_MIN = 2;
-    static constexpr float _SELECT_TOKEN_DELAY_MAX = 4;
+    // the range the manager waits before a bot's token choice
+    static constexpr Engine::Vector2 _SELECT_TOKEN_DELAY{2, 4};
     const float _DICE_SIX_CHANCE = 0.4f;
 
     void Init(const std::string& id);

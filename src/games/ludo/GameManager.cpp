@@ -92,6 +92,44 @@ std::vector<TokenController*> GameManager::GetMovableTokens(const std::string& u
     return movable;
 }
 
+bool GameManager::GetTargetPositionByTokenAndNumber(const TokenController& token, int number,
+                                                    PositionController*& target) const {
+    target = nullptr;
+    if (!_state || number < 1 || number > 6) return false;
+    const auto index = _state->Target({token.Seat(), token.Number()}, number);
+    if (!index) return false;
+    target = FindPosition(*index);
+    return target != nullptr;
+}
+
+std::vector<PositionController*> GameManager::GetPositionsToPass(const TokenController& token,
+                                                                 const PositionController& target) const {
+    std::vector<PositionController*> squares;
+    if (!_state) return squares;
+    for (int index : _state->PositionsToPass({token.Seat(), token.Number()}, target.Index()))
+        if (auto* p = FindPosition(index)) squares.push_back(p);
+    Info("LudoGameManager:: GetPositionsToPass:: " + std::to_string(squares.size()) + " houses must pass");
+    return squares;
+}
+
+PositionController& GameManager::GetEmptyInitPosition(int color) const {
+    if (color < 0 || color > 3 || !_board)
+        throw std::runtime_error("Ludo:: GameManager:: GetEmptyInitPosition:: Passed color is not defined!");
+    const auto c = LudoBoard::ColorOf(color);
+    for (int index : _board->HomeSpots(c))
+        if (auto* spot = FindPosition(index); spot && !spot->IsOccupied()) return *spot;
+    throw std::runtime_error("Ludo:: GameManager:: GetEmptyInitPosition:: There is no " +
+                             std::string(LudoBoard::ColorName(c)) + " empty init spot!");
+}
+
+void GameManager::MoveToken(TokenController& token, PositionController& target) {
+    Engine::StartFlow(*this, MoveTokenFlow(Engine::Ref<TokenController>(token), target.Index()));
+}
+
+void GameManager::OnMoveToken(TokenController& token, PositionController& target) {
+    ApplyMove(token, target.Index());
+}
+
 void GameManager::MakeAllTokensUnselectable() {
     for (const auto& ref : _allTokens)
         if (auto* t = ref.Get()) t->SetAsNotSelectable();
@@ -375,7 +413,7 @@ void GameManager::OnRollDiceFinish(int number) {
 
 Engine::Task<> GameManager::BotChoiceFlow(std::vector<Engine::Ref<TokenController>> movable,
                                           std::string userId) {
-    const float wait = Engine::Random::Range(AI::_SELECT_TOKEN_DELAY_MIN, AI::_SELECT_TOKEN_DELAY_MAX);
+    const float wait = Engine::Random::Range(AI::_SELECT_TOKEN_DELAY.x, AI::_SELECT_TOKEN_DELAY.y);
     co_await Engine::Tasks::Delay(static_cast<int64_t>(std::nearbyint(wait)) * 1000);
     if (IsMatchOver() || !_state || movable.empty()) co_return;
     auto* token =
@@ -462,12 +500,21 @@ Engine::Task<> GameManager::ApplyMoveFlow(Engine::Ref<TokenController> ref, int 
     if (!token || !_state) co_return;
     const LudoToken moving{token->Seat(), token->Number()};
     MoveOutcome outcome;
-    std::vector<int> squares;
+    std::vector<Engine::Ref<PositionController>> walk;
     try {
         if (_state->PositionOf(moving) == target) co_return;
+        // a victim is sent to the first free home spot of its colour
+        if (!_board->IsGoalOf(LudoBoard::ColorOf(moving.Seat), target))
+            if (const auto victim = _state->OccupantOf(target); victim && victim->Seat != moving.Seat)
+                GetEmptyInitPosition(victim->Seat);
         const bool toHome = _board->IsHomeSpotOf(LudoBoard::ColorOf(moving.Seat), target);
-        if (!toHome) squares = _state->PositionsToPass(moving, target);
+        if (auto* pos = FindPosition(target); pos && !toHome)
+            for (auto* square : GetPositionsToPass(*token, *pos))
+                walk.emplace_back(*square);
         outcome = _state->MoveToken(moving, target);
+    } catch (const std::runtime_error& e) {
+        Error(e.what());
+        co_return;
     } catch (const std::exception& e) {
         Warn(std::string("Ludo:: GameManager:: OnMoveToken:: the move is not allowed: ") + e.what());
         co_return;
@@ -483,14 +530,9 @@ Engine::Task<> GameManager::ApplyMoveFlow(Engine::Ref<TokenController> ref, int 
             break;
         }
     }
-    if (squares.empty()) {
+    if (walk.empty()) {
         if (auto* spot = FindPosition(target)) token->PlaceAt(*spot);
     } else {
-        Info("LudoGameManager:: GetPositionsToPass:: " + std::to_string(squares.size()) +
-             " houses must pass");
-        std::vector<Engine::Ref<PositionController>> walk;
-        for (int index : squares)
-            if (auto* p = FindPosition(index)) walk.emplace_back(*p);
         token->Walk(std::move(walk));
     }
     while (IsTokenMoving())

@@ -31,6 +31,7 @@ class GameManagerView;
 // the moves on the phone.
 class GameManager : public Shared::OnlineGameManager, public Shared::Interfaces::IDicable {
 public:
+    using TokenColor = Games::Ludo::TokenColor;
     using SocketMove = Game::Network::Socket::Games::Ludo::Models::MoveTokenPacket;
     using DiceRollPacket = Game::Network::Socket::Games::Ludo::Models::DiceRollPacket;
     using InfoResponse = Game::Network::Rest::Services::Games::Ludo::Models::InfoResponse;
@@ -64,6 +65,20 @@ public:
 
     // The tokens of the user on turn that may move with the number: home tokens first, then the others.
     std::vector<TokenController*> GetMovableTokens(const std::string& userId, int number);
+    // Where the token lands with the number: its start square from home, else that many squares further
+    // along its path; false past the goal.
+    bool GetTargetPositionByTokenAndNumber(const TokenController& token, int number,
+                                           PositionController*& target) const;
+    // The squares the token walks over to the target, in path order; from home the start square alone.
+    std::vector<PositionController*> GetPositionsToPass(const TokenController& token,
+                                                        const PositionController& target) const;
+    // The first home spot of the colour that no token occupies. Throws std::runtime_error when every spot
+    // is taken or the colour is not one of the four.
+    PositionController& GetEmptyInitPosition(int color) const;
+    // The local player's move of a token, chosen or automatic: applied here, then posted or raised.
+    void MoveToken(TokenController& token, PositionController& target);
+    // Applies a move on this client.
+    void OnMoveToken(TokenController& token, PositionController& target);
     void MakeAllTokensUnselectable();
     // A click on a selectable token.
     void SelectToken(TokenController& token);

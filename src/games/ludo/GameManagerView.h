@@ -50,6 +50,18 @@ public:
     void SetGreenPlayerInfo(const UserProfilePacket& p, Engine::Color c) { SetPlayerInfo(1, p, c); }
     void SetRedPlayerInfo(const UserProfilePacket& p, Engine::Color c) { SetPlayerInfo(2, p, c); }
     void SetYellowPlayerInfo(const UserProfilePacket& p, Engine::Color c) { SetPlayerInfo(3, p, c); }
+    void ClearBluePlayerInfo() { ClearPlayerInfo(0); }
+    void ClearGreenPlayerInfo() { ClearPlayerInfo(1); }
+    void ClearRedPlayerInfo() { ClearPlayerInfo(2); }
+    void ClearYellowPlayerInfo() { ClearPlayerInfo(3); }
+    void SetBluePlayerScore(int score) { SetPlayerScore(0, score); }
+    void SetGreenPlayerScore(int score) { SetPlayerScore(1, score); }
+    void SetRedPlayerScore(int score) { SetPlayerScore(2, score); }
+    void SetYellowPlayerScore(int score) { SetPlayerScore(3, score); }
+    void SetBlueBoardScore(int score) { SetBoardScore(0, score); }
+    void SetGreenBoardScore(int score) { SetBoardScore(1, score); }
+    void SetRedBoardScore(int score) { SetBoardScore(2, score); }
+    void SetYellowBoardScore(int score) { SetBoardScore(3, score); }
     void SetBlueTurn() { SetTurn(0); }
     void SetGreenTurn() { SetTurn(1); }
     void SetRedTurn() { SetTurn(2); }

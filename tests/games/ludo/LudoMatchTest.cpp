@@ -391,4 +391,127 @@ TEST_F(LudoMatch, ABotRollsASixFourTimesInTenAndOtherwiseOneToFive) {
         EXPECT_NEAR(seen[static_cast<size_t>(n)] / double(rolls), 0.12, 0.015) << n;
 }
 
+// A free home spot is looked up by colour; a full colour and a colour outside the four are errors.
+TEST_F(LudoMatch, TheFirstFreeHomeSpotOfAColourOrTheReasonThereIsNone) {
+    ScriptServer({"me", "opp"}, "me");
+    EnterGame("MENCH", 0);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    auto& m = Ludo();
+    const auto& board = m.State()->Board();
+    struct Case {
+        int color;
+        const char* error; // none: the first red spot, free in a two-player match
+    };
+    const Case cases[] = {
+        {0, "Ludo:: GameManager:: GetEmptyInitPosition:: There is no blue empty init spot!"},
+        {1, "Ludo:: GameManager:: GetEmptyInitPosition:: There is no green empty init spot!"},
+        {2, nullptr},
+        {4, "Ludo:: GameManager:: GetEmptyInitPosition:: Passed color is not defined!"},
+        {-1, "Ludo:: GameManager:: GetEmptyInitPosition:: Passed color is not defined!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.color);
+        if (!c.error) {
+            EXPECT_EQ(m.GetEmptyInitPosition(c.color).Index(), board.HomeSpots(TokenColor::Red)[0]);
+            continue;
+        }
+        try {
+            m.GetEmptyInitPosition(c.color);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+}
+
+// A home token targets its start square whatever the number and walks that one square; on the track the
+// goal takes only the exact number.
+TEST_F(LudoMatch, TargetsAndWalksOfTheBoardQueries) {
+    ScriptServer({"me", "opp"}, "me");
+    EnterGame("MENCH", 0);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    auto& m = Ludo();
+    const auto& board = m.State()->Board();
+    auto* token = m.FindToken("t-me-0");
+    ASSERT_NE(token, nullptr);
+    for (int n : {1, 3, 6}) {
+        Games::Ludo::PositionController* target = nullptr;
+        ASSERT_TRUE(m.GetTargetPositionByTokenAndNumber(*token, n, target)) << n;
+        EXPECT_EQ(target->Index(), board.Start(TokenColor::Blue)) << n;
+        const auto walk = m.GetPositionsToPass(*token, *target);
+        ASSERT_EQ(walk.size(), 1u);
+        EXPECT_EQ(walk[0]->Index(), board.Start(TokenColor::Blue));
+    }
+    EXPECT_TRUE(engine.LogContains("LudoGameManager:: GetPositionsToPass:: 1 houses must pass"));
+    Games::Ludo::PositionController* none = nullptr;
+    EXPECT_FALSE(m.GetTargetPositionByTokenAndNumber(*token, 7, none));
+    EXPECT_EQ(none, nullptr);
+
+    // the token leaves home, then walks to two squares before its goal
+    UiDriver ui(engine);
+    ui.Click("dice");
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 6}});
+    engine.Advance(3.1);
+    ui.Click("token_blue_0");
+    engine.Advance(2);
+    ASSERT_EQ(token->CurrentPosition()->Index(), board.Start(TokenColor::Blue));
+    for (int n = 1; n <= 6; ++n) {
+        Games::Ludo::PositionController* target = nullptr;
+        ASSERT_TRUE(m.GetTargetPositionByTokenAndNumber(*token, n, target));
+        EXPECT_EQ(target->Index(), board.Path(TokenColor::Blue)[static_cast<size_t>(n)]);
+        EXPECT_EQ(m.GetPositionsToPass(*token, *target).size(), static_cast<size_t>(n));
+    }
+}
+
+// The board counter of a colour shows only a score above 0; each colour's operations touch only its own
+// panel and counter.
+TEST_F(LudoMatch, EachColoursScoreShowsOnItsOwnPanelAndCounter) {
+    ScriptServer({"me", "opp"}, "me");
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    auto* view = Ludo().GameObject().GetComponent<Games::Ludo::Views::GameManagerView>();
+    ASSERT_NE(view, nullptr);
+    UiDriver ui(engine);
+    const char* colours[] = {"blue", "green", "red", "yellow"};
+    for (const char* c : colours)
+        EXPECT_FALSE(ui.IsShown(std::string(c) + "ScoreCounter")) << c;
+    view->SetGreenPlayerScore(1);
+    EXPECT_TRUE(ui.IsShown("greenScoreCounter"));
+    EXPECT_EQ(ui.TextOf("greenScoreCounterText"), "1");
+    EXPECT_FALSE(ui.IsShown("blueScoreCounter"));
+    EXPECT_FALSE(ui.IsShown("redScoreCounter"));
+    view->SetGreenBoardScore(0);
+    EXPECT_FALSE(ui.IsShown("greenScoreCounter"));
+    view->SetYellowBoardScore(3);
+    EXPECT_TRUE(ui.IsShown("yellowScoreCounter"));
+    EXPECT_EQ(ui.TextOf("yellowScoreCounterText"), "3");
+    view->ClearGreenPlayerInfo();
+    EXPECT_EQ(ui.TextOf("player1/playerName"), "Waiting for a player");
+    EXPECT_EQ(ui.TextOf("player0/playerName"), "Me");
+}
+
+// A bot whose turn comes while a token walks thinks only once the walk is over.
+TEST_F(LudoMatch, ABotStartsThinkingOnlyAfterTheWalkEnds) {
+    Engine::Random::Seed(5);
+    ScriptServer({"me"}, "me");
+    EnterGame("MENCH", 0);
+    engine.Advance(10.5);
+    auto& m = Ludo();
+    ASSERT_TRUE(m.StartedWithBot());
+    EmitStart("m1", {Profile("me", "Me")});
+    engine.Step(2);
+    const std::string bot = m.Users()[1]->Id;
+    m.StartMovingToken(); // a walk that lasts as long as the test wants
+    Emit("change-turn-user", {{"userId", bot}});
+    engine.Advance(4);
+    EXPECT_FALSE(engine.LogContains("LudoSocket:: EmitOnDiceRolled"));
+    m.DoneMovingToken();
+    engine.Advance(1.1);
+    EXPECT_FALSE(engine.LogContains("LudoSocket:: EmitOnDiceRolled"));
+    ASSERT_TRUE(engine.RunUntil([&] { return engine.LogContains("LudoSocket:: EmitOnDiceRolled"); }, 1.6));
+}
+
 } // namespace
