@@ -1,4 +1,5 @@
 #include "../../matches/MatchFixture.h"
+#include "engine/core/Console.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Text.h"
 #include "games/ludo/AI.h"
@@ -513,5 +514,51 @@ TEST_F(LudoMatch, ABotStartsThinkingOnlyAfterTheWalkEnds) {
     EXPECT_FALSE(engine.LogContains("LudoSocket:: EmitOnDiceRolled"));
     ASSERT_TRUE(engine.RunUntil([&] { return engine.LogContains("LudoSocket:: EmitOnDiceRolled"); }, 1.6));
 }
+
+// An online start: the server lists every player with four tokens, so each generated list (places 1 to
+// the player count - 1) finds no free home spot, says so once and adds nothing.
+struct OnlineStartCase {
+    const char* name;
+    int mode;
+    std::vector<std::string> users;
+    friend void PrintTo(const OnlineStartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LudoOnlineStart : public LudoMatch, public ::testing::WithParamInterface<OnlineStartCase> {};
+
+TEST_P(LudoOnlineStart, EveryListedPlayerHasFourTokensAndEachGeneratedListIsRefusedOnce) {
+    const auto& c = GetParam();
+    ScriptServer(c.users, "me");
+    EnterGame("MENCH", c.mode);
+    std::vector<Engine::Json::Value> profiles;
+    for (const auto& id : c.users)
+        profiles.push_back(Profile(id, "Name " + id));
+    Engine::Console::ClearCaptured();
+    EmitStart("m1", profiles);
+    engine.Step(2);
+    auto& m = Ludo();
+    ASSERT_EQ(m.AllTokens().size(), 4 * c.users.size());
+    for (size_t seat = 0; seat < c.users.size(); ++seat)
+        for (int k = 0; k < 4; ++k) {
+            auto* t = m.FindToken("t-" + c.users[seat] + "-" + std::to_string(k));
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->Seat(), static_cast<int>(seat));
+            EXPECT_EQ(t->CurrentPosition()->Index(),
+                      m.State()->Board().HomeSpots(LudoBoard::ColorOf(static_cast<int>(seat)))[k]);
+        }
+    int refusals = 0;
+    for (const auto& line : Engine::Console::Captured())
+        if (line.message.find("Ludo:: GameManager:: AddTokenToBoard:: There is no init empty space!") !=
+            std::string::npos)
+            ++refusals;
+    EXPECT_EQ(refusals, static_cast<int>(c.users.size()) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LudoOnlineStart,
+                         ::testing::Values(OnlineStartCase{"TwoPlayers", 0, {"me", "opp"}},
+                                           OnlineStartCase{"FourPlayers", 1, {"me", "b", "c", "d"}}),
+                         [](const ::testing::TestParamInfo<OnlineStartCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
