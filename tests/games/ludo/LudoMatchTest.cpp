@@ -561,4 +561,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, LudoOnlineStart,
                              return std::string(info.param.name);
                          });
 
+// The local player in the last of four seats: after its move the turn goes back to the first user.
+TEST_F(LudoMatch, AfterTheFourthUserTheTurnGoesBackToTheFirst) {
+    ScriptServer({"a", "b", "c", "me"}, "me");
+    EnterGame("MENCH", 1);
+    EmitStart("m1", {Profile("a", "A"), Profile("b", "B"), Profile("c", "C"), Profile("me", "Me")});
+    engine.Step(2);
+    auto& m = Ludo();
+    UiDriver ui(engine);
+    ASSERT_EQ(m.UserTurnId(), "me");
+    ui.Click("dice");
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 6}});
+    engine.Advance(3.1);
+    ui.Click("token_yellow_0");
+    engine.Advance(1);
+    ASSERT_EQ(m.UserTurnId(), "me"); // a six: the same player again
+    ui.Click("dice");
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 2}});
+    engine.Advance(4);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-0/move"), 2);
+    EXPECT_EQ(m.UserTurnId(), "a");
+    EXPECT_EQ(ui.TextOf("turnTitle"), "A's turn");
+}
+
 } // namespace
