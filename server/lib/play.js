@@ -15,6 +15,8 @@ function playRoutes({ auth, store, rt, kit }) {
 
   const LUDO = 'MENCH';
   const TOKEN_ID = /^(.*)([0-3])$/;
+  // Positions 0-15 are the home spots of the four colours; the track and the home columns follow.
+  const LUDO_HOME_SPOTS = 16;
 
   /** The player whose token this is (a bot's in a bot match), or null for no token of the match. */
   function tokenOwner(m, tokenId) {
@@ -66,8 +68,12 @@ function playRoutes({ auth, store, rt, kit }) {
       if (!owner) fail(400, 'invalidToken');
       m.state.tokens[tokenId] = toPosition;
       rt.toUsers(kit.others(m, uid), 'ludo:move-token', { userId: uid, tokenId, toPosition });
+      // No move of the game ends on a home spot: a token posted there is a captured token going home, which
+      // every client that replays the capture posts, the victim's own client included, and by then that
+      // client may already hold the turn. Such a post never passes the turn.
+      const returnsHome = toPosition < LUDO_HOME_SPOTS;
       // Only the holder's move of its own token passes the turn; the mover raises its own turn change.
-      if (owner === uid && m.turn === uid && !m.isBot) {
+      if (!returnsHome && owner === uid && m.turn === uid && !m.isBot) {
         const next = shouldChangeTurn === false ? uid : kit.nextAfter(m, uid);
         kit.passTurn(
           m,

@@ -110,6 +110,42 @@ test('Ludo: rolls go to all, a move to the others, and the turn event to the oth
   assert.equal((await s.api('POST', `/ludo/${m.id}/roll-dice`, { token: b.token })).status, 200);
 });
 
+test('Ludo: a token posted onto a home spot goes home without passing the turn, whoever posts it', async () => {
+  // Each case starts with A holding the turn; `before` are A's moves that pass it on first.
+  const cases = [
+    { name: 'the victim returns its own token while it holds the turn', before: [{ k: 0, to: 16, change: true }], poster: 'b', token: 'b0', to: 4, change: true, turn: 'b', toA: [], toB: [] },
+    { name: 'the holder returns its own token after a six', before: [], poster: 'a', token: 'a1', to: 1, change: false, turn: 'a', toA: [], toB: [] },
+    { name: 'the mover returns its victim', before: [], poster: 'a', token: 'b2', to: 6, change: true, turn: 'a', toA: [], toB: [] },
+    { name: 'the holder moves its own token onto the track', before: [], poster: 'a', token: 'a0', to: 16, change: true, turn: 'b', toA: [], toB: ['b'] },
+    { name: 'the holder moves after a six', before: [], poster: 'a', token: 'a0', to: 16, change: false, turn: 'a', toA: [], toB: ['a'] },
+    { name: 'a player who does not hold the turn moves its own token', before: [], poster: 'b', token: 'b0', to: 29, change: true, turn: 'a', toA: [], toB: [] },
+  ];
+  for (const c of cases) {
+    await s.test('POST', '/reset');
+    await s.test('POST', '/config', { echoOwnMoves: false });
+    const p = { a: await player('homea'), b: await player('homeb') };
+    const m = (await s.test('POST', '/start-match', { w: 'ludo', userIds: [p.a.user.id, p.b.user.id] })).body.data;
+    for (const mv of c.before) {
+      const r = await s.api('POST', `/ludo/${m.id}/tokens/${p.a.user.id}${mv.k}/move`, { token: p.a.token, body: { toPosition: mv.to, shouldChangeTurn: mv.change } });
+      assert.equal(r.status, 200, c.name);
+    }
+    const marks = { a: (await s.drain(p.a.socket, p.a.user.id)).length, b: (await s.drain(p.b.socket, p.b.user.id)).length };
+    const tokenId = `${p[c.token[0]].user.id}${c.token[1]}`;
+    const r = await s.api('POST', `/ludo/${m.id}/tokens/${tokenId}/move`, { token: p[c.poster].token, body: { toPosition: c.to, shouldChangeTurn: c.change } });
+    assert.deepEqual(r.body, { message: 'OK', data: true }, c.name);
+    const info = (await s.api('GET', `/ludo/${m.id}`, { token: p.a.token })).body.data;
+    assert.equal(info.turnUserId, p[c.turn].user.id, c.name);
+    const owner = info.players.find((pl) => pl.userId === p[c.token[0]].user.id);
+    assert.equal(owner.tokens.find((t) => t.id === tokenId).position, c.to, c.name);
+    for (const side of ['a', 'b']) {
+      const seen = (await s.drain(p[side].socket, p[side].user.id)).slice(marks[side]);
+      const relay = side === c.poster ? [] : [{ event: 'ludo:move-token', payload: { userId: p[c.poster].user.id, tokenId, toPosition: c.to } }];
+      const turns = (side === 'a' ? c.toA : c.toB).map((who) => ({ event: 'change-turn-user', payload: { userId: p[who].user.id } }));
+      assert.deepEqual(seen, [...relay, ...turns], `${c.name}: ${side}`);
+    }
+  }
+});
+
 test('turn rules of the other board games: no turn event after a six, a mill or a box', async () => {
   const cases = [
     { w: 'snake-ladder', path: 'tokens/move', extra: { playerGotSix: true, toPosition: 7 }, plain: { playerGotSix: false, toPosition: 9 }, relay: 'snake-ladder:move-token' },

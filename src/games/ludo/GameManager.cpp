@@ -301,10 +301,18 @@ void GameManager::OnDiceRolled(const DiceRollPacket& packet) {
         return;
     }
     if (_matchTimer) _matchTimer->PauseTimer();
+    _rollTurnUserId = UserTurnId();
     if (auto* d = dice.Get()) d->OnDiceRolled(packet.DiceNumber);
 }
 
 void GameManager::OnRollDiceFinish(int number) {
+    // A roll belongs to the turn it arrived in. The roller's client may move and the server name the next
+    // player while the die here still spins; that number is then not the new turn's.
+    if (UserTurnId() != _rollTurnUserId) {
+        Info("Ludo:: GameManager:: OnRollDiceFinish:: the roll of " + _rollTurnUserId +
+             "'s turn ended after the turn passed; it decides nothing.");
+        return;
+    }
     _diceNumber = number;
     _playerGot6 = number == 6;
     if (!(_isMyTurn || _startedWithBot) || !_state || IsMatchOver()) return;

@@ -120,6 +120,7 @@ private:
     int _walks = 0;
     int _pendingPosts = 0;
     int _diceNumber = 0;
+    std::string _rollTurnUserId; // the turn a roll arrived in
     bool _playerGot6 = false;
 };
 

@@ -280,6 +280,75 @@ TEST_F(LudoMatch, AnOnlineMatchPostsTheLocalMovesAppliesTheRelayedOnesAndEndsWhe
     EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1"), 0);
 }
 
+// The opponent's client may move and the server name the next player while the die here still spins the
+// opponent's number: at the end of the spin that number must not play the new turn.
+struct StaleRollCase {
+    const char* name;
+    int number;      // the opponent's roll
+    bool movedFirst; // its move is relayed before the turn passes
+    bool turnPasses; // "change-turn-user" names the local player during the spin
+    friend void PrintTo(const StaleRollCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LudoStaleRoll : public LudoMatch, public ::testing::WithParamInterface<StaleRollCase> {};
+
+TEST_P(LudoStaleRoll, AnOpponentsRollThatEndsAfterTheTurnPassedDecidesNothing) {
+    const auto& c = GetParam();
+    ScriptServer({"me", "opp"}, "opp");
+    EnterGame("MENCH", 0);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    auto& m = Ludo();
+    UiDriver ui(engine);
+    const auto& board = m.State()->Board();
+    // the opponent's token already stands on its start square
+    Emit("ludo:roll-dice", {{"userId", "opp"}, {"diceNumber", 6}});
+    engine.Advance(3.1);
+    Emit("ludo:move-token",
+         {{"userId", "opp"}, {"tokenId", "t-opp-0"}, {"toPosition", board.Start(TokenColor::Green)}});
+    engine.Advance(1);
+    ASSERT_EQ(m.UserTurnId(), "opp");
+
+    Emit("ludo:roll-dice", {{"userId", "opp"}, {"diceNumber", c.number}});
+    engine.Advance(1);
+    ASSERT_TRUE(m.dice->IsRolling());
+    const int target = board.Path(TokenColor::Green)[static_cast<size_t>(c.number)];
+    if (c.movedFirst)
+        Emit("ludo:move-token", {{"userId", "opp"}, {"tokenId", "t-opp-0"}, {"toPosition", target}});
+    if (c.turnPasses) Emit("change-turn-user", {{"userId", "me"}});
+    engine.Advance(2.5);
+    ASSERT_FALSE(m.dice->IsRolling());
+    engine.Advance(2);
+
+    // nothing was posted for the local player, and its turn is still to be rolled
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/skip-turn"), 0);
+    EXPECT_EQ(MoveCount(), 0);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/roll-dice"), 0);
+    for (const auto& t : m.AllTokens())
+        EXPECT_FALSE(t.Get()->IsSelectable());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(m.State()->IsAtHome({0, k}));
+    EXPECT_EQ(m.UserTurnId(), c.turnPasses ? "me" : "opp");
+    EXPECT_EQ(m.dice->IsWaitingToRoll(), c.turnPasses);
+    EXPECT_EQ(ui.TextOf("turnTitle"), c.turnPasses ? "Your turn" : "Rival's turn");
+    if (c.turnPasses) {
+        // the local player's own roll plays as usual: a two with every token at home skips
+        ui.Click("dice");
+        Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 2}});
+        engine.Advance(3.1);
+        EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/m1/skip-turn"), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LudoStaleRoll,
+                         ::testing::Values(StaleRollCase{"NumberThatWouldSkipTheLocalTurn", 1, true, true},
+                                           StaleRollCase{"SixThatWouldReleaseTheLocalTokens", 6, false, true},
+                                           StaleRollCase{"SixWhoseMoveTheOpponentMade", 6, true, true},
+                                           StaleRollCase{"TurnStaysWithTheOpponent", 1, false, false}),
+                         [](const ::testing::TestParamInfo<StaleRollCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(LudoMatch, OnABotsTurnTheDieCannotBeRolled) {
     Engine::Random::Seed(3);
     ScriptServer({"me"}, "me");
