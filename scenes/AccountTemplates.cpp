@@ -8,6 +8,7 @@
 #include "account/ChangeBioView.h"
 #include "account/ChangeIDView.h"
 #include "account/ExpLevelView.h"
+#include "account/LevelText.h"
 #include "account/PlayerProfileView.h"
 #include "account/SelectAvatarFrameView.h"
 #include "account/SelectAvatarPartView.h"
@@ -48,17 +49,6 @@ Ref<SceneObject> Holder(SceneObject& parent, const std::string& name) {
     auto& holder = W::Panel(&parent, name);
     holder.AddComponent<Engine::Ui::GridLayoutGroup>();
     return Ref<SceneObject>(holder);
-}
-
-SceneObject& BuildExpLevelView(SceneObject* parent, const std::string& name) {
-    auto& o = W::Panel(parent, name);
-    auto& view = o.AddComponent<ExpLevelView>();
-    auto& slider = W::Panel(&o, "currentLevelProgress").AddComponent<Engine::Ui::Slider>();
-    slider.SetInteractable(false); // a progress bar, not a control
-    view.currentLevelProgress = slider;
-    view.levelText = W::PlainText(&o, "levelText", "1");
-    view.xpText = W::PlainText(&o, "xpText", "0/0");
-    return o;
 }
 
 SceneObject& BuildChangeIDView(SceneObject* parent) {
@@ -152,6 +142,24 @@ SceneObject& BuildPlayerProfilePopup(SceneObject* parent) {
     return root;
 }
 } // namespace
+
+SceneObject& BuildExpLevelView(SceneObject* parent, const std::string& name) {
+    auto& o = W::Panel(parent, name);
+    auto& view = o.AddComponent<ExpLevelView>();
+    auto& slider = W::Panel(&o, "currentLevelProgress").AddComponent<Engine::Ui::Slider>();
+    slider.SetInteractable(false); // a progress bar, not a control
+    view.currentLevelProgress = slider;
+    view.levelText = W::PlainText(&o, "levelText", "1");
+    view.xpText = W::PlainText(&o, "xpText", "0/0");
+    return o;
+}
+
+SceneObject& BuildLevelText(SceneObject* parent, const std::string& name) {
+    auto& o = W::Panel(parent, name);
+    auto& view = o.AddComponent<LevelText>();
+    view.levelText = W::PlainText(&o, "levelText", "1");
+    return o;
+}
 
 SceneObject& BuildAvatarView(SceneObject* parent, const std::string& name) {
     auto& o = W::Panel(parent, name);

@@ -19,4 +19,10 @@ void BuildPlayerProfileView(Engine::SceneObject& root, bool asPopup);
 // An avatar with its frame on a new object.
 Engine::SceneObject& BuildAvatarView(Engine::SceneObject* parent, const std::string& name);
 
+// A level with its progress bar and "xp/next" on a new object.
+Engine::SceneObject& BuildExpLevelView(Engine::SceneObject* parent, const std::string& name);
+
+// A level number on a new object (its text is the child "levelText").
+Engine::SceneObject& BuildLevelText(Engine::SceneObject* parent, const std::string& name);
+
 } // namespace Builders

@@ -1,4 +1,6 @@
 #include "scenes/GameSceneCommon.h"
+#include "account/AvatarView.h"
+#include "account/LevelText.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scenes.h"
 #include "engine/ui/Animator.h"
@@ -15,6 +17,7 @@
 #include "matches/InGameChatView.h"
 #include "matches/InGameFriendRequest.h"
 #include "matches/ResultsViews.h"
+#include "scenes/AccountTemplates.h"
 #include "scenes/Widgets.h"
 
 #include <optional>
@@ -99,8 +102,7 @@ void FriendRequestPopOut(SceneObject& panel) {
 InGamePlayerInfoView& PlayerPanel(SceneObject& parent, const std::string& name) {
     auto& o = W::Panel(&parent, name);
     auto& view = o.AddComponent<InGamePlayerInfoView>();
-    view.avatar = W::Picture(&o, "avatar", "default_avatar");
-    view.avatarFrame = W::Picture(&o, "avatarFrame", "default_avatar_frame");
+    view.avatar = Engine::Ref<AvatarView>(BuildAvatarView(&o, "avatar").GetComponent<AvatarView>());
     view.playerName = W::PlainText(&o, "playerName");
     auto& holder = W::Picture(&o, "playerScoreHolder");
     view.playerScoreHolder = holder;
@@ -108,7 +110,7 @@ InGamePlayerInfoView& PlayerPanel(SceneObject& parent, const std::string& name) 
     auto& glow = W::Picture(&o, "turnGlow");
     glow.SetAlpha(0);
     view.turnGlow = glow;
-    view.levelText = W::PlainText(&o, "levelText");
+    view.levelText = Engine::Ref<LevelText>(BuildLevelText(&o, "levelText").GetComponent<LevelText>());
     auto& timer = W::Picture(&o, "timer");
     timer.SetType(Engine::Ui::ImageType::Filled);
     timer.SetFillAmount(0);

@@ -1,4 +1,7 @@
 #include "scenes/MatchTemplates.h"
+#include "account/AvatarView.h"
+#include "account/ExpLevelView.h"
+#include "account/LevelText.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scenes.h"
 #include "engine/ui/Button.h"
@@ -22,15 +25,8 @@ namespace W = Widgets;
 
 namespace {
 
-GameLevelWidgets LevelWidgets(SceneObject& parent) {
-    GameLevelWidgets level;
-    auto& o = W::Panel(&parent, "level");
-    level.levelText = W::PlainText(&o, "levelText", "1");
-    auto& bar = W::Picture(&o, "levelBar");
-    bar.SetType(Engine::Ui::ImageType::Filled);
-    level.levelBar = bar;
-    level.xpText = W::PlainText(&o, "xpText", "0/0");
-    return level;
+Ref<ExpLevelView> ExpLevel(SceneObject& parent) {
+    return Ref<ExpLevelView>(BuildExpLevelView(&parent, "level").GetComponent<ExpLevelView>());
 }
 
 SceneObject& BuildSelectGameBtn(SceneObject* parent) {
@@ -58,11 +54,10 @@ SceneObject& BuildLeaderboardItemView(SceneObject* parent) {
     auto& root = W::Panel(parent, "LeaderboardItemView");
     auto& view = root.AddComponent<LeaderboardItemView>();
     view.rankText = W::PlainText(&root, "rankText");
-    view.avatar = W::Picture(&root, "avatar");
-    view.avatarFrame = W::Picture(&root, "avatarFrame");
+    view.avatar = Ref<AvatarView>(BuildAvatarView(&root, "avatar").GetComponent<AvatarView>());
     view.usernameText = W::PlainText(&root, "usernameText");
     view.expText = W::PlainText(&root, "expText");
-    view.levelText = W::PlainText(&root, "levelText");
+    view.levelText = Ref<LevelText>(BuildLevelText(&root, "levelText").GetComponent<LevelText>());
     return root;
 }
 
@@ -72,7 +67,7 @@ SceneObject& BuildGameStatView(SceneObject* parent) {
     view.iconImage = W::Picture(&root, "iconImage");
     view.gameNameText = W::PlainText(&root, "gameNameText");
     view.totalWinsText = W::PlainText(&root, "totalWinsText");
-    view.expLevelView = LevelWidgets(root);
+    view.expLevelView = ExpLevel(root);
     return root;
 }
 
@@ -84,7 +79,7 @@ SceneObject& BuildGameDetailsView(SceneObject* parent) {
     auto& view = root.AddComponent<GameDetailsView>();
     view.gameCoverImage = W::Picture(&root, "gameCoverImage");
     view.gameTitle = W::PlainText(&root, "gameTitle");
-    view.level = LevelWidgets(root);
+    view.level = ExpLevel(root);
     auto& modes = W::Panel(&root, "modesHolder");
     modes.AddComponent<Engine::Ui::VerticalLayoutGroup>();
     view.modesHolder = Ref<SceneObject>(modes);

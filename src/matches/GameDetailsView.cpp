@@ -1,4 +1,7 @@
 #include "matches/GameDetailsView.h"
+#include "account/AvatarView.h"
+#include "account/ExpLevelView.h"
+#include "account/LevelText.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -13,7 +16,6 @@
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
 #include "network/settings/GameSettingsService.h"
-#include "network/settings/LevelCalculator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,27 +39,6 @@ std::shared_ptr<Game::Network::Rest::ServiceHandler> Handler() {
     return Game::Network::NetworkClient::Instance().ServiceHandler();
 }
 } // namespace
-
-// ---- level widgets ----
-
-void GameLevelWidgets::Clear() const {
-    if (levelBar) levelBar->SetFillAmount(0);
-    SetTextOf(levelText, "1");
-    SetTextOf(xpText, "0/0");
-}
-
-void GameLevelWidgets::Set(const std::vector<int64_t>& levels, int64_t xp) const {
-    const auto info = LevelCalculator::Calculate(levels, xp);
-    SetTextOf(levelText, std::to_string(info.CurrentLevel));
-    SetTextOf(xpText, std::to_string(xp) + "/" + std::to_string(info.NextLevelNeededXP));
-    if (levelBar) {
-        const auto span = info.NextLevelNeededXP - info.PreviousLevelNeededXP;
-        levelBar->SetFillAmount(span > 0 ? std::clamp(static_cast<float>(xp - info.PreviousLevelNeededXP) /
-                                                          static_cast<float>(span),
-                                                      0.f, 1.f)
-                                         : 1.f);
-    }
-}
 
 // ---- mode row ----
 
@@ -95,22 +76,11 @@ std::string GameModeItemView::StartButtonName(const GameConfig& mode) {
 void LeaderboardItemView::Fill(
     const Game::Network::Rest::Services::UserProfile::Models::ProfileDetailsPacket& details,
     const std::string& username, int64_t xp, int32_t rank) {
-    if (avatar) avatar->SetSprite(details.Avatar.ClientKey);
-    if (avatarFrame) avatarFrame->SetSprite(details.AvatarCover.ClientKey);
+    if (auto* view = avatar.Get()) view->Setup(details.Avatar, details.AvatarCover);
     if (usernameText) usernameText->SetPlainText(username);
     SetTextOf(expText, std::to_string(xp));
     SetTextOf(rankText, std::to_string(rank));
-    if (levelText) {
-        std::vector<int64_t> levels;
-        GameSettingsResponse settings;
-        try {
-            if (DataHolder::HasInstance() && DataHolder::Instance().GetLoadedData(settings))
-                levels = settings.XPLevels;
-        } catch (const std::exception&) {
-            levels.clear();
-        }
-        levelText->SetText(std::to_string(LevelCalculator::Calculate(levels, xp).CurrentLevel));
-    }
+    if (auto* level = levelText.Get()) level->SetXP(xp);
 }
 
 void LeaderboardItemView::Setup(
@@ -188,7 +158,7 @@ void GameDetailsView::LoadTutorial(const std::shared_ptr<GameInfo>& info) {
 }
 
 Engine::Task<> GameDetailsView::LoadLevelData() {
-    level.Clear();
+    if (auto* view = level.Get()) view->Clear();
     auto handler = Handler();
     if (!handler || !_info) co_return;
     GameSettingsResponse settings;
@@ -214,7 +184,8 @@ Engine::Task<> GameDetailsView::LoadLevelData() {
             row = &s;
             ++matches;
         }
-    if (matches == 1) level.Set(settings.XPLevels, row->XP);
+    if (matches == 1)
+        if (auto* view = level.Get()) view->Set(settings.XPLevels, row->XP);
 }
 
 void GameDetailsView::RequestLeaderboard() {
@@ -260,7 +231,7 @@ void GameStatView::Setup(const GamesModels::GameStatsResponse& data,
     if (DataHolder::HasInstance() && DataHolder::Instance().gamesSO)
         DataHolder::Instance().gamesSO->GetGameInfoByServerId(data.Game.Name, _gameInfo);
     if (iconImage && _gameInfo) iconImage->SetSprite(_gameInfo->Icon());
-    expLevelView.Set(gameSetting.XPLevels, data.XP);
+    if (auto* view = expLevelView.Get()) view->Set(gameSetting.XPLevels, data.XP);
     OnChangeLocalization();
     Localization::SelectedLocaleChanged().Remove(_localeSubscription);
     _localeSubscription = Localization::SelectedLocaleChanged().Add(

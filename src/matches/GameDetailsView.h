@@ -21,15 +21,9 @@ class ScrollRect;
 namespace GameSelection {
 class GameSelectionController;
 }
-
-// The level of a player in one game: the level number, the bar of the current level and "xp/next".
-struct GameLevelWidgets {
-    Engine::Ref<Engine::Ui::Text> levelText;
-    Engine::Ref<Engine::Ui::Image> levelBar;
-    Engine::Ref<Engine::Ui::Text> xpText;
-    void Clear() const;
-    void Set(const std::vector<int64_t>& levels, int64_t xp) const;
-};
+class AvatarView;
+class ExpLevelView;
+class LevelText;
 
 // One mode row of the details panel.
 class GameModeItemView : public Engine::Behaviour {
@@ -54,8 +48,9 @@ private:
 class LeaderboardItemView : public Engine::Behaviour {
 public:
     Engine::Ref<Engine::Ui::Text> rankText;
-    Engine::Ref<Engine::Ui::Image> avatar, avatarFrame;
-    Engine::Ref<Engine::Ui::Text> usernameText, expText, levelText;
+    Engine::Ref<AvatarView> avatar;
+    Engine::Ref<Engine::Ui::Text> usernameText, expText;
+    Engine::Ref<LevelText> levelText;
 
     void Setup(const Game::Network::Rest::Services::Authentication::Models::PlayerSchema& profile, int64_t xp,
                int32_t rank);
@@ -72,7 +67,7 @@ class GameDetailsView : public Engine::Behaviour {
 public:
     Engine::Ref<Engine::Ui::Text> gameTitle;
     Engine::Ref<Engine::Ui::Image> gameCoverImage;
-    GameLevelWidgets level;
+    Engine::Ref<ExpLevelView> level;
     Engine::Ref<Engine::SceneObject> modesHolder;
     Engine::Template gameModeItemTemplate;
     Engine::Ref<Engine::SceneObject> leaderboardHolder;
@@ -107,7 +102,7 @@ class GameStatView : public Engine::Behaviour {
 public:
     Engine::Ref<Engine::Ui::Image> iconImage;
     Engine::Ref<Engine::Ui::Text> gameNameText, totalWinsText;
-    GameLevelWidgets expLevelView;
+    Engine::Ref<ExpLevelView> expLevelView;
 
     void Setup(const Game::Network::Rest::Services::Games::Models::GameStatsResponse& data,
                const Game::Network::Rest::Services::GameSettings::Models::GameSettingsResponse& gameSetting);

@@ -1,4 +1,6 @@
 #include "matches/GameManagerBaseView.h"
+#include "account/AvatarView.h"
+#include "account/LevelText.h"
 #include "engine/localization/Localization.h"
 #include "engine/tween/Tweening.h"
 #include "engine/ui/Button.h"
@@ -10,8 +12,6 @@
 #include "foundation/DataHolder.h"
 #include "matches/GameManagerBase.h"
 #include "network/NetworkClient.h"
-#include "network/settings/LevelCalculator.h"
-#include "network/settings/Models.h"
 
 using Engine::L10n::Localization;
 
@@ -119,28 +119,11 @@ void MyTurnNotifier::OnTurn(const Game::Network::Socket::Match::Models::UserTurn
 void InGamePlayerInfoView::Setup(const Game::Network::Socket::Match::Models::UserProfilePacket& info,
                                  Engine::Color playerColor) {
     _userId = info.Id;
-    if (avatar)
-        avatar->SetSprite(info.Details.Avatar.ClientKey.empty() ? defaultAvatar
-                                                                : info.Details.Avatar.ClientKey);
-    if (avatarFrame)
-        avatarFrame->SetSprite(info.Details.AvatarCover.ClientKey.empty()
-                                   ? defaultAvatarFrame
-                                   : info.Details.AvatarCover.ClientKey);
+    if (auto* view = avatar.Get()) view->Setup(info.Details.Avatar, info.Details.AvatarCover);
     if (playerName) playerName->SetPlainText(info.Username);
     SetScore(0);
     SetPlayerColor(playerColor);
-    if (levelText) {
-        std::vector<int64_t> levels;
-        if (DataHolder::HasInstance()) {
-            Game::Network::Rest::Services::GameSettings::Models::GameSettingsResponse settings;
-            try {
-                if (DataHolder::Instance().GetLoadedData(settings)) levels = settings.XPLevels;
-            } catch (const std::exception&) {
-                levels.clear();
-            }
-        }
-        levelText->SetText(std::to_string(LevelCalculator::Calculate(levels, info.XP).CurrentLevel));
-    }
+    if (auto* level = levelText.Get()) level->SetXP(info.XP);
     EmptyTimer();
     if (turnGlow) turnGlow->SetAlpha(0);
 }
@@ -171,8 +154,7 @@ void InGamePlayerInfoView::HideScore() {
 }
 
 void InGamePlayerInfoView::SetAsWaiting() {
-    if (avatar) avatar->SetSprite(defaultAvatar);
-    if (avatarFrame) avatarFrame->SetSprite(defaultAvatarFrame);
+    if (auto* view = avatar.Get()) view->Setup(AvatarItemRef{}, AvatarCoverItemRef{});
     if (playerName) playerName->SetText(Localization::GetString("SharedGame_UI", "WAITING_TO_JOIN"));
     if (playerScore) playerScore->SetText("0");
 }

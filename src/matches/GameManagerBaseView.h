@@ -15,6 +15,8 @@ class CanvasGroup;
 } // namespace Engine::Ui
 
 class GameManagerBase;
+class AvatarView;
+class LevelText;
 namespace Game::Network::Socket {
 class SocketHandler;
 }
@@ -67,20 +69,16 @@ private:
     Engine::Subscription _subscription;
 };
 
-// One seat's panel during a match. The avatar and its frame show the catalogue pictures named by the
-// profile's keys.
+// One seat's panel during a match.
 class InGamePlayerInfoView : public Engine::Behaviour {
 public:
-    Engine::Ref<Engine::Ui::Image> avatar;
-    Engine::Ref<Engine::Ui::Image> avatarFrame;
+    Engine::Ref<AvatarView> avatar;
     Engine::Ref<Engine::Ui::Text> playerName;
     Engine::Ref<Engine::Ui::Text> playerScore;
     Engine::Ref<Engine::Ui::Image> playerScoreHolder;
     Engine::Ref<Engine::Ui::Image> turnGlow;
-    Engine::Ref<Engine::Ui::Text> levelText;
+    Engine::Ref<LevelText> levelText;
     Engine::Ref<Engine::Ui::Image> timer;
-    std::string defaultAvatar = "default_avatar";
-    std::string defaultAvatarFrame = "default_avatar_frame";
 
     const std::string& UserId() const { return _userId; }
     void Setup(const Game::Network::Socket::Match::Models::UserProfilePacket& info,

@@ -1,9 +1,11 @@
 #include "AccountWorld.h"
 #include "account/AvatarView.h"
+#include "account/ExpLevelView.h"
 #include "account/PlayerProfileController.h"
 #include "account/PlayerProfileView.h"
 #include "engine/core/UnhandledErrors.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "foundation/SaveManager.h"
 #include "matches/GameDetailsView.h"
@@ -14,11 +16,18 @@ using Game::Network::Rest::Services::Authentication::Models::PlayerSchema;
 
 struct ProfileScreenTest : AccountWorld {
     PlayerProfileController& Controller() { return *Engine::Scenes::FindFirst<PlayerProfileController>(); }
-    // The wins text of each statistics row, in order.
+    // The wins text of each statistics row, in order, with the row's level and its bar's bounds.
     std::vector<std::string> Rows(const std::string& view) {
         std::vector<std::string> out;
-        for (auto* row : ui.Get(view + "/gameStatsHolder")->GetComponentsInChildren<GameStatView>(true))
-            out.push_back(row->gameNameText->ShownText() + ": " + row->totalWinsText->ShownText());
+        for (auto* row : ui.Get(view + "/gameStatsHolder")->GetComponentsInChildren<GameStatView>(true)) {
+            const auto& level = *row->expLevelView;
+            const auto& bar = *level.currentLevelProgress;
+            out.push_back(row->gameNameText->ShownText() + ": " + row->totalWinsText->ShownText() +
+                          ", level " + level.levelText->GetText() + " " +
+                          std::to_string(static_cast<int>(bar.MinValue())) + ".." +
+                          std::to_string(static_cast<int>(bar.Value())) + ".." +
+                          std::to_string(static_cast<int>(bar.MaxValue())));
+        }
         return out;
     }
 };
@@ -80,7 +89,8 @@ TEST_F(ProfileScreenTest, StatisticsOfPreviewAndUnavailableGames) {
     OpenMenu();
     EXPECT_EQ(ui.TextOf("profilePanel/info/totalWinsText"), "8"); // the preview counts, the unavailable not
     EXPECT_EQ(ui.TextOf("profilePanel/info/level/xpText"), "360/600");
-    const std::vector<std::string> rows{"Ludo: 3 wins", ": "};
+    // the unlisted game's row has no name or wins text, but its level bar is set
+    const std::vector<std::string> rows{"Ludo: 3 wins, level 2 100..150..300", ": , level 1 0..10..100"};
     EXPECT_EQ(Rows("Menu/tabs/profileTab/profilePanel"), rows);
     // a reload replaces the rows
     Engine::StartFlow(Controller(), Controller().ReloadProfileAsync());

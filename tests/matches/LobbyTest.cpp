@@ -1,6 +1,10 @@
 #include "MatchFixture.h"
+#include "account/AvatarView.h"
+#include "account/LevelText.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
 #include "foundation/InfoPopup.h"
@@ -227,13 +231,15 @@ TEST_F(Lobby, DetailsShowModesCostsPrizesTutorialAndTheLeaderboardOnce) {
         .When(HttpMethod::Get, "/api/v1/game-stats/leaderboard/g1")
         .Reply(
             200,
-            R"({"message":"OK","data":[{"user":{"username":"ace","userProfile":{}},"xp":900},{"user":{"username":"bee","userProfile":{}},"xp":800}]})");
+            R"({"message":"OK","data":[{"user":{"username":"ace","userProfile":{"avatar":{"clientKey":"avatar_04"},"avatarCover":{"clientKey":"cover_05"}}},"xp":250},{"user":{"username":"bee","userProfile":{}},"xp":80}]})");
     engine.Http()
         .When(HttpMethod::Get, "/api/v1/game-stats/rank/g1")
         .Reply(200, R"({"message":"OK","data":{"rank":7,"xp":150}})");
     Game::Network::Rest::Services::Authentication::Models::PlayerSchema me;
     me.Id = "me";
     me.Username = "myself";
+    me.Details.Avatar.ClientKey = "avatar_02";
+    me.Details.AvatarCover.ClientKey = "cover_03";
     DataHolder::Instance().AddLoadedData<decltype(me)>(Engine::Json::ToText(me));
     UiDriver ui(engine);
     Controller().OpenDetails(Game("MENCH"));
@@ -248,6 +254,12 @@ TEST_F(Lobby, DetailsShowModesCostsPrizesTutorialAndTheLeaderboardOnce) {
     EXPECT_EQ(first->modeDescription->ShownText(), "Two players");
     EXPECT_TRUE(ui.IsShown("GameDetailsView/tutorialTabBtn"));
     EXPECT_EQ(ui.TextOf("GameDetailsView/level/levelText"), "2");
+    EXPECT_EQ(ui.TextOf("GameDetailsView/level/xpText"), "150/300");
+    // the bar runs over the current level's bounds
+    auto* bar = ui.Get("GameDetailsView/level/currentLevelProgress")->GetComponent<Engine::Ui::Slider>();
+    EXPECT_FLOAT_EQ(bar->MinValue(), 100);
+    EXPECT_FLOAT_EQ(bar->MaxValue(), 300);
+    EXPECT_FLOAT_EQ(bar->Value(), 150);
     // a change of language renames the title; the mode rows keep the language they were made in
     Engine::L10n::Localization::SetSelectedLocale("fa");
     engine.Step(1);
@@ -266,6 +278,19 @@ TEST_F(Lobby, DetailsShowModesCostsPrizesTutorialAndTheLeaderboardOnce) {
     EXPECT_EQ(board.GetChild(2), details->topPlayersTitle.Get());
     EXPECT_EQ(board.GetChild(3)->GetComponent<LeaderboardItemView>()->rankText->GetText(), "1");
     EXPECT_EQ(board.GetChild(4)->GetComponent<LeaderboardItemView>()->usernameText->GetText(), "bee");
+    // each row's avatar widget shows the avatar and frame, its level widget the level of the row's XP
+    struct RowCase {
+        int child;
+        const char *avatar, *cover, *level;
+    } rows[] = {{1, "avatar_02", "cover_03", "2"},
+                {3, "avatar_04", "cover_05", "2"},
+                {4, "avatar_01", "cover_01", "1"}};
+    for (const auto& r : rows) {
+        auto* item = board.GetChild(r.child)->GetComponent<LeaderboardItemView>();
+        EXPECT_EQ(item->avatar->avatar->Sprite(), r.avatar) << r.child;
+        EXPECT_EQ(item->avatar->cover->Sprite(), r.cover) << r.child;
+        EXPECT_EQ(item->levelText->levelText->GetText(), r.level) << r.child;
+    }
     ui.Click("GameDetailsView/leaderboardTabBtn");
     engine.Step(2);
     EXPECT_EQ(Count(HttpMethod::Get, "/api/v1/game-stats/leaderboard/g1"), 1);

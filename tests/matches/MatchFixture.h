@@ -1,4 +1,6 @@
 #pragma once
+#include "account/AvatarsSO.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Scenes.h"
 #include "engine/json/Json.h"
 #include "engine/testing/TestEngine.h"
@@ -51,7 +53,9 @@ protected:
             auto& logger = Engine::SceneObject::Create("LoggerManager").AddComponent<Logger::LoggerManager>();
             logger.logInfo = logger.logWarning = logger.logError = true;
             logger.logNetworkInfo = logger.logNetworkWarning = logger.logNetworkError = true;
-            Engine::SceneObject::Create("DataHolder").AddComponent<DataHolder>().gamesSO = GamesSO::Load();
+            auto& data = Engine::SceneObject::Create("DataHolder").AddComponent<DataHolder>();
+            data.gamesSO = GamesSO::Load();
+            data.avatarsSO = Engine::Resources::Assets::Load<AvatarsSO>("catalogues/avatars.json");
             auto& network =
                 Engine::SceneObject::Create("NetworkClient").AddComponent<Game::Network::NetworkClient>();
             network.infoPopup = Engine::Templates::Get("InfoPopup");

@@ -1,11 +1,13 @@
 #include "MatchFixture.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioMonitor.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "matches/GameManagerBaseView.h"
 #include "matches/MatchTimer.h"
 #include "matches/ResultsViews.h"
+#include "network/settings/Models.h"
 
 using Engine::Audio::AudioMonitor;
 using Engine::Net::HttpMethod;
@@ -101,7 +103,12 @@ TEST_F(Timer, APausedTimerNeverEndsAndATimerOutlivedByItsOwnerIsHarmless) {
     timer.reset();
 }
 
-class Views : public MatchFixture {};
+class Views : public MatchFixture {
+protected:
+    static std::string Picture(const UiDriver& ui, const std::string& path) {
+        return ui.Get(path)->GetComponent<Engine::Ui::Image>()->Sprite();
+    }
+};
 
 TEST_F(Views, TheMyTurnNoticeShowsForItsLengthOnEveryOwnTurn) {
     Game::Network::Rest::Services::Authentication::Models::PlayerSchema me;
@@ -208,6 +215,46 @@ TEST_F(Views, ALoseShowsTheLossAndNoCoinsAreAddedWithoutTheLocalRow) {
     EXPECT_FALSE(ui.IsShown("twoPlayerResultsView/confettiParticle"));
     EXPECT_EQ(ui.TextOf("twoPlayerResultsView/opponentScoreText"), "3");
     EXPECT_EQ(increased, (std::vector<int>{0}));
+}
+
+TEST_F(Views, APlayerPanelShowsTheProfilesAvatarFrameAndLevelAndTheDefaultsWhileWaiting) {
+    Game::Network::Rest::Services::GameSettings::Models::GameSettingsResponse settings;
+    settings.XPLevels = {0, 100, 300};
+    DataHolder::Instance().AddLoadedData<decltype(settings)>(Engine::Json::ToText(settings));
+    engine.Http().When(HttpMethod::Post, "/api/v1/dot-and-box/match-make");
+    EnterGame("DOT_LINE", 0);
+    auto rival = Profile("a", "Ann");
+    rival["xp"] = 150;
+    rival["userProfile"] = {{"avatar", {{"clientKey", "avatar_03"}}},
+                            {"avatarCover", {{"clientKey", "cover_02"}}}};
+    auto stranger = Profile("b", "Bo");
+    stranger["userProfile"] = {{"avatar", {{"clientKey", "no_such_avatar"}}},
+                               {"avatarCover", {{"clientKey", "no_such_cover"}}}};
+    EmitStart("m1", {Profile("me", "Me"), rival});
+    UiDriver ui(engine);
+    auto* panel = ui.Get("player1")->GetComponent<InGamePlayerInfoView>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->UserId(), "a");
+    EXPECT_EQ(Picture(ui, "player1/avatar/avatar"), "avatar_03");
+    EXPECT_EQ(Picture(ui, "player1/avatar/cover"), "cover_02");
+    EXPECT_EQ(ui.TextOf("player1/levelText/levelText"), "2");
+
+    // an empty seat shows the catalogue's defaults and keeps the id it had
+    panel->SetAsWaiting();
+    EXPECT_EQ(Picture(ui, "player1/avatar/avatar"), "avatar_01");
+    EXPECT_EQ(Picture(ui, "player1/avatar/cover"), "cover_01");
+    EXPECT_EQ(ui.TextOf("player1/playerName"), "Waiting for a player");
+    EXPECT_EQ(ui.TextOf("player1/playerScoreHolder/playerScore"), "0");
+    EXPECT_EQ(panel->UserId(), "a");
+
+    // keys the catalogue lacks fall back to the defaults, with an error line
+    panel->Setup(Engine::Json::FromJson<Game::Network::Socket::Match::Models::UserProfilePacket>(stranger),
+                 Engine::Color{1, 0, 0, 1});
+    EXPECT_EQ(panel->UserId(), "b");
+    EXPECT_EQ(Picture(ui, "player1/avatar/avatar"), "avatar_01");
+    EXPECT_EQ(Picture(ui, "player1/avatar/cover"), "cover_01");
+    EXPECT_TRUE(engine.LogContains("no_such_avatar is not defined"));
+    EXPECT_EQ(ui.TextOf("player1/levelText/levelText"), "2"); // 100 over 0, 100, 300
 }
 
 } // namespace
