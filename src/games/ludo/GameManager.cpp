@@ -122,6 +122,39 @@ PositionController& GameManager::GetEmptyInitPosition(int color) const {
                              std::string(LudoBoard::ColorName(c)) + " empty init spot!");
 }
 
+bool GameManager::IsTokenInInit(const TokenController& token) const {
+    if (!_state || token.Seat() < 0 || token.Seat() >= _state->PlayerCount()) return false;
+    return _state->IsAtHome({token.Seat(), token.Number()});
+}
+
+bool GameManager::IsTokenReachedEnd(const TokenController& token) const {
+    if (!_state || token.Seat() < 0 || token.Seat() >= _state->PlayerCount()) return false;
+    return _state->HasReachedEnd({token.Seat(), token.Number()});
+}
+
+bool GameManager::IsPositionInInit(const std::string& userId, const PositionController& pos) const {
+    if (!_board) return false;
+    try {
+        return _board->IsHomeSpotOf(LudoBoard::ColorOf(GetUserColor(userId)), pos.Index());
+    } catch (const std::out_of_range&) {
+        return false;
+    }
+}
+
+bool GameManager::IsPositionInPathEnd(const std::string& userId, const PositionController& pos) const {
+    if (!_board) return false;
+    try {
+        return _board->IsGoalOf(LudoBoard::ColorOf(GetUserColor(userId)), pos.Index());
+    } catch (const std::out_of_range&) {
+        return false;
+    }
+}
+
+PositionController* GameManager::PathEnd(TokenColor color, bool goal) const {
+    if (!_board) return nullptr;
+    return FindPosition(goal ? _board->Goal(color) : _board->Start(color));
+}
+
 void GameManager::MoveToken(TokenController& token, PositionController& target) {
     Engine::StartFlow(*this, MoveTokenFlow(Engine::Ref<TokenController>(token), target.Index()));
 }

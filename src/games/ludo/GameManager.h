@@ -75,6 +75,21 @@ public:
     // The first home spot of the colour that no token occupies. Throws std::runtime_error when every spot
     // is taken or the colour is not one of the four.
     PositionController& GetEmptyInitPosition(int color) const;
+    // Where tokens stand: at home (in the colour's home list), on the goal; a position as a home spot or
+    // the goal of a user's colour (false for a user without a seat).
+    bool IsTokenInInit(const TokenController& token) const;
+    bool IsTokenReachedEnd(const TokenController& token) const;
+    bool IsPositionInInit(const std::string& userId, const PositionController& pos) const;
+    bool IsPositionInPathEnd(const std::string& userId, const PositionController& pos) const;
+    // The first and the last square of each colour's path.
+    PositionController* GetBlueStart() const { return PathEnd(TokenColor::Blue, false); }
+    PositionController* GetGreenStart() const { return PathEnd(TokenColor::Green, false); }
+    PositionController* GetRedStart() const { return PathEnd(TokenColor::Red, false); }
+    PositionController* GetYellowStart() const { return PathEnd(TokenColor::Yellow, false); }
+    PositionController* GetBlueEnd() const { return PathEnd(TokenColor::Blue, true); }
+    PositionController* GetGreenEnd() const { return PathEnd(TokenColor::Green, true); }
+    PositionController* GetRedEnd() const { return PathEnd(TokenColor::Red, true); }
+    PositionController* GetYellowEnd() const { return PathEnd(TokenColor::Yellow, true); }
     // The local player's move of a token, chosen or automatic: applied here, then posted or raised.
     void MoveToken(TokenController& token, PositionController& target);
     // Applies a move on this client.
@@ -102,6 +117,7 @@ protected:
     Game::Network::Rest::Services::Games::GameRestClient* RestClient() const override;
 
 private:
+    PositionController* PathEnd(TokenColor color, bool goal) const;
     Game::Network::Rest::Services::Games::Ludo::LudoGame* Client() const;
     Engine::Task<> MatchStartFlow(std::string matchId);
     void AddTokenToBoard(const InfoResponse::User& user);

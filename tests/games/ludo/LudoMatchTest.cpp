@@ -584,4 +584,55 @@ TEST_F(LudoMatch, AfterTheFourthUserTheTurnGoesBackToTheFirst) {
     EXPECT_EQ(ui.TextOf("turnTitle"), "A's turn");
 }
 
+// The board's questions about home spots and goals, by user and by token.
+TEST_F(LudoMatch, HomeSpotsAndGoalsBelongToTheirUsersColour) {
+    ScriptServer({"me", "opp"}, "me");
+    EnterGame("MENCH", 0);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    auto& m = Ludo();
+    const auto& board = m.State()->Board();
+    ASSERT_NE(m.GetBlueStart(), nullptr);
+    EXPECT_EQ(m.GetBlueStart()->Index(), board.Start(TokenColor::Blue));
+    EXPECT_EQ(m.GetGreenStart()->Index(), board.Start(TokenColor::Green));
+    EXPECT_EQ(m.GetRedStart()->Index(), board.Start(TokenColor::Red));
+    EXPECT_EQ(m.GetYellowStart()->Index(), board.Start(TokenColor::Yellow));
+    EXPECT_EQ(m.GetBlueEnd()->Index(), board.Goal(TokenColor::Blue));
+    EXPECT_EQ(m.GetGreenEnd()->Index(), board.Goal(TokenColor::Green));
+    EXPECT_EQ(m.GetRedEnd()->Index(), board.Goal(TokenColor::Red));
+    EXPECT_EQ(m.GetYellowEnd()->Index(), board.Goal(TokenColor::Yellow));
+    struct Case {
+        const char* user;
+        int index;
+        bool home, goal;
+    };
+    const Case cases[] = {
+        {"me", board.HomeSpots(TokenColor::Blue)[0], true, false},
+        {"opp", board.HomeSpots(TokenColor::Blue)[0], false, false},
+        {"opp", board.HomeSpots(TokenColor::Green)[3], true, false},
+        {"me", board.Goal(TokenColor::Blue), false, true},
+        {"opp", board.Goal(TokenColor::Blue), false, false},
+        {"me", board.Start(TokenColor::Blue), false, false},
+        {"nobody", board.HomeSpots(TokenColor::Blue)[0], false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + std::to_string(c.index));
+        auto* pos = m.FindPosition(c.index);
+        ASSERT_NE(pos, nullptr);
+        EXPECT_EQ(m.IsPositionInInit(c.user, *pos), c.home);
+        EXPECT_EQ(m.IsPositionInPathEnd(c.user, *pos), c.goal);
+    }
+    auto* token = m.FindToken("t-me-0");
+    EXPECT_TRUE(m.IsTokenInInit(*token));
+    EXPECT_FALSE(m.IsTokenReachedEnd(*token));
+    UiDriver ui(engine);
+    ui.Click("dice");
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 6}});
+    engine.Advance(3.1);
+    ui.Click("token_blue_0");
+    engine.Advance(1);
+    EXPECT_FALSE(m.IsTokenInInit(*token));
+    EXPECT_TRUE(m.IsTokenInInit(*m.FindToken("t-me-1")));
+}
+
 } // namespace
