@@ -166,7 +166,8 @@ Engine::Task<> AuthenticationService::UpdateRefreshToken(std::weak_ptr<Authentic
 
 Engine::Task<RequestResult<RefreshTokenPacket>>
 AuthenticationService::Refresh(std::shared_ptr<AuthenticationService> self) {
-    auto result = co_await self->_authenticator->RefreshAuth();
+    auto resultCall = self->_authenticator->RefreshAuth();
+    auto result = co_await resultCall;
     if (result.Success) {
         self->StorePair(result.Data);
     } else if ((result.StatusCode == 409 &&
@@ -180,7 +181,8 @@ AuthenticationService::Refresh(std::shared_ptr<AuthenticationService> self) {
 
 Engine::Task<RequestResult<bool>>
 AuthenticationService::DoLogout(std::shared_ptr<AuthenticationService> self) {
-    auto result = co_await self->_authenticator->Logout();
+    auto resultCall = self->_authenticator->Logout();
+    auto result = co_await resultCall;
     if (result.Success) {
         ServiceHandler::SetAccessToken("");
         ServiceHandler::SetRefreshToken("");

@@ -23,7 +23,7 @@ void ChangeAvatar::Show(bool groupAvatar, AvatarItemRef selectedAvatar) {
     auto& view = Engine::Instantiate<ChangeAvatarView>(viewTemplate);
     _viewInstance = Engine::Ref<ChangeAvatarView>(view);
     view.Init(*this);
-    // Each list goes to the picker that asked for it; one closed or replaced meanwhile drops it.
+    // The list goes to the picker that asked for it while that one is still the current picker.
     Engine::StartFlow(*this, Fill(_viewInstance, groupAvatar, std::move(selectedAvatar)));
 }
 
@@ -37,7 +37,9 @@ Engine::Task<> ChangeAvatar::Fill(Engine::Ref<ChangeAvatarView> view, bool group
     auto request = groupAvatar ? assets.GetGroupAvatars() : assets.GetUserAvatars();
     auto list = co_await request;
     auto* picker = view.Get();
-    if (!picker || !list || !DataHolder::HasInstance()) co_return;
+    // a picker closed, or replaced by a later one, meanwhile drops the list
+    if (!picker || !ChangeAvatar::HasInstance() || ChangeAvatar::Instance().View() != picker) co_return;
+    if (!list || !DataHolder::HasInstance()) co_return;
     auto so = groupAvatar ? DataHolder::Instance().GroupAvatarSO() : DataHolder::Instance().AvatarSO();
     if (!so) co_return;
     picker->LoadAvatars(so->GetAvailableAvatars(*list));

@@ -23,7 +23,7 @@ void ChangeAvatarFrameController::Show(AvatarCoverItemRef selectedAvatar) {
     auto& view = Engine::Instantiate<ChangeAvatarFrameView>(viewTemplate);
     _viewInstance = Engine::Ref<ChangeAvatarFrameView>(view);
     view.Init(*this);
-    // Each list goes to the picker that asked for it; one closed or replaced meanwhile drops it.
+    // The list goes to the picker that asked for it while that one is still the current picker.
     Engine::StartFlow(*this, Fill(_viewInstance, std::move(selectedAvatar)));
 }
 
@@ -33,9 +33,14 @@ Engine::Task<> ChangeAvatarFrameController::Fill(Engine::Ref<ChangeAvatarFrameVi
     auto handler = Game::Network::NetworkClient::Instance().ServiceHandler();
     if (!handler) co_return;
     auto& assets = handler->AssetsService();
-    auto list = co_await assets.GetUserAvatarCovers();
+    auto listCall = assets.GetUserAvatarCovers();
+    auto list = co_await listCall;
     auto* picker = view.Get();
-    if (!picker || !list || !DataHolder::HasInstance()) co_return;
+    // a picker closed, or replaced by a later one, meanwhile drops the list
+    if (!picker || !ChangeAvatarFrameController::HasInstance() ||
+        ChangeAvatarFrameController::Instance().View() != picker)
+        co_return;
+    if (!list || !DataHolder::HasInstance()) co_return;
     auto so = DataHolder::Instance().AvatarSO();
     if (!so) co_return;
     picker->LoadAvatarsCovers(so->GetAvailableAvatarCovers(*list));

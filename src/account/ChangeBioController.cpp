@@ -43,7 +43,8 @@ Engine::Task<> ChangeBioController::Submit(Engine::Ref<ChangeBioController> self
     if (!handler) co_return;
     Game::Network::Rest::Services::Authentication::Models::UpdateProfileParams body;
     body.Bio = bio;
-    auto result = co_await handler->UserProfileService().UpdateProfile(body);
+    auto resultCall = handler->UserProfileService().UpdateProfile(body);
+    auto result = co_await resultCall;
     if (!result.Success) co_return;
     if (auto* controller = self.Get()) controller->OnUpdateBio.Raise(bio);
     if (auto* v = view.Get())

@@ -63,7 +63,8 @@ Engine::Task<> ChangeIDController::Submit(Engine::Ref<ChangeIDController> self,
     if (!handler) co_return;
     Game::Network::Rest::Services::UserProfile::Models::UpdateUsernameParams body;
     body.Username = id;
-    auto result = co_await handler->UserProfileService().UpdateUsername(body);
+    auto resultCall = handler->UserProfileService().UpdateUsername(body);
+    auto result = co_await resultCall;
     if (result.Success) {
         if (!isFree && WealthManager::HasInstance()) WealthManager::Instance().DecreaseCoins(cost);
         if (auto* controller = self.Get()) controller->OnChangeID.Raise(id);

@@ -25,7 +25,8 @@ void DailyRewardsController::Start() {
 Engine::Task<> DailyRewardsController::LoadDailyRewards() {
     auto handler = Handler();
     if (!handler) co_return;
-    auto result = co_await handler->DailyRewardsService().GetCoinRewards();
+    auto resultCall = handler->DailyRewardsService().GetCoinRewards();
+    auto result = co_await resultCall;
     if (!result.Success) co_return;
     if (!result.Data.CanClaim()) co_return;
     _coinReward = result.Data.CoinReward;
@@ -56,7 +57,8 @@ void DailyRewardsController::ClaimCoinReward() {
 Engine::Task<> DailyRewardsController::Claim(int32_t coinReward) {
     auto handler = Handler();
     if (!handler) co_return;
-    auto result = co_await handler->DailyRewardsService().CollectCoinReward();
+    auto resultCall = handler->DailyRewardsService().CollectCoinReward();
+    auto result = co_await resultCall;
     if (!result.Success) co_return;
     if (auto* increase = Engine::Scenes::FindFirst<IncreaseResource>())
         increase->IncreaseCoinAnimated(coinReward, 0, false);

@@ -26,8 +26,11 @@ void LogError(const std::string& line) {
     if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogError(line);
 }
 
-Auth::IAuthenticationService& Authentication() {
-    return NetworkClient::Instance().ServiceHandler()->AuthenticationService();
+// None while the network root or its REST handler is missing; the flow then sends nothing.
+Auth::IAuthenticationService* Authentication() {
+    if (!NetworkClient::HasInstance()) return nullptr;
+    auto& handler = NetworkClient::Instance().ServiceHandler();
+    return handler ? &handler->AuthenticationService() : nullptr;
 }
 
 bool IsNoUser(const std::optional<std::string>& code) {
@@ -223,12 +226,14 @@ Engine::Task<> LoginController::SendEntryFlow(Ref<LoginController> self, std::st
     // each call is made into a task of its own before it is awaited; the entry goes out as typed, the
     // server folds the digits itself
     Engine::Task<Game::Network::Rest::Models::RequestResult<bool>> call;
+    auto* auth = Authentication();
+    if (type != EntryType::Unkown && !auth) co_return;
     if (type == EntryType::Gmail) {
         Auth::Models::RegisterEmailRequestParams body{entry};
-        call = Authentication().LoginWithEmailRequest(body);
+        call = auth->LoginWithEmailRequest(body);
     } else if (type == EntryType::PhoneNumber) {
         Auth::Models::RegisterPhoneNumberRequestParams body{entry};
-        call = Authentication().LoginWithPhoneNumberRequest(body);
+        call = auth->LoginWithPhoneNumberRequest(body);
     } else {
         LogError("LoginController:: SendEntry:: entry type is unkown!");
         co_return;
@@ -256,12 +261,14 @@ Engine::Task<> LoginController::SendValidationFlow(Ref<LoginController> self, st
     const std::string entry = controller->_currentEntry;
     const EntryType type = controller->_currentEntryType;
     Engine::Task<Game::Network::Rest::Models::RequestResult<Auth::Models::OTPVerifyResponse>> call;
+    auto* auth = Authentication();
+    if (type != EntryType::Unkown && !auth) co_return;
     if (type == EntryType::Gmail) {
         Auth::Models::RegisterEmailVerifyParams body{entry, validation};
-        call = Authentication().LoginWithEmailVerify(body);
+        call = auth->LoginWithEmailVerify(body);
     } else if (type == EntryType::PhoneNumber) {
         Auth::Models::RegisterPhoneNumberVerifyParams body{entry, validation};
-        call = Authentication().LoginWithPhoneNumberVerify(body);
+        call = auth->LoginWithPhoneNumberVerify(body);
     } else {
         LogError("LoginController:: SendValidation:: entry type is unkown!");
         co_return;

@@ -47,24 +47,25 @@ void Rebind(const Ref<Engine::Ui::Button>& button, std::function<void()> action)
     b->OnClick().AddListener(std::move(action));
 }
 
-Auth::IAuthenticationService& Authentication() {
-    return NetworkClient::Instance().ServiceHandler()->AuthenticationService();
-}
-
-Rest::Services::UserProfile::IUserProfileService& UserProfile() {
-    return NetworkClient::Instance().ServiceHandler()->UserProfileService();
+// None while the network root or its REST handler is missing; nothing is sent then.
+std::shared_ptr<Rest::ServiceHandler> Handler() {
+    if (!NetworkClient::HasInstance()) return nullptr;
+    return NetworkClient::Instance().ServiceHandler();
 }
 
 Engine::Task<Rest::Models::RequestResult<bool>> RequestCode(Operation operation, EntryType type,
                                                             const std::string& entry) {
+    auto handler = Handler();
+    if (!handler) return Engine::Tasks::FromResult(Rest::Models::RequestResult<bool>{});
     if (type == EntryType::PhoneNumber) {
         Auth::Models::RegisterPhoneNumberRequestParams body{entry};
-        if (operation == Operation::Login) return Authentication().LoginWithPhoneNumberRequest(body);
-        return UserProfile().UpdatePhoneNumberRequest(std::move(body));
+        if (operation == Operation::Login)
+            return handler->AuthenticationService().LoginWithPhoneNumberRequest(body);
+        return handler->UserProfileService().UpdatePhoneNumberRequest(std::move(body));
     }
     Auth::Models::RegisterEmailRequestParams body{entry};
-    if (operation == Operation::Login) return Authentication().LoginWithEmailRequest(body);
-    return UserProfile().UpdateEmailRequest(std::move(body));
+    if (operation == Operation::Login) return handler->AuthenticationService().LoginWithEmailRequest(body);
+    return handler->UserProfileService().UpdateEmailRequest(std::move(body));
 }
 
 // Success and the error code of a verification, whichever call it was.
@@ -76,18 +77,20 @@ struct Verified {
 Engine::Task<Verified> VerifyCode(Operation operation, EntryType type, std::string entry, std::string otp) {
     Engine::Task<Rest::Models::RequestResult<bool>> attach;
     Engine::Task<Rest::Models::RequestResult<Auth::Models::OTPVerifyResponse>> login;
+    auto handler = Handler();
+    if (!handler) co_return Verified{};
     if (type == EntryType::PhoneNumber) {
         Auth::Models::RegisterPhoneNumberVerifyParams body{entry, otp};
         if (operation == Operation::Login)
-            login = Authentication().LoginWithPhoneNumberVerify(body);
+            login = handler->AuthenticationService().LoginWithPhoneNumberVerify(body);
         else
-            attach = UserProfile().UpdatePhoneNumberVerify(std::move(body));
+            attach = handler->UserProfileService().UpdatePhoneNumberVerify(std::move(body));
     } else {
         Auth::Models::RegisterEmailVerifyParams body{entry, otp};
         if (operation == Operation::Login)
-            login = Authentication().LoginWithEmailVerify(body);
+            login = handler->AuthenticationService().LoginWithEmailVerify(body);
         else
-            attach = UserProfile().UpdateEmailVerify(std::move(body));
+            attach = handler->UserProfileService().UpdateEmailVerify(std::move(body));
     }
     Verified out;
     if (operation == Operation::Login) {
@@ -303,7 +306,7 @@ int64_t OptionsAccountOTPController::LocalNowMs() {
 }
 
 void OptionsAccountOTPController::ResetResendOTPTimer() {
-    _tryAgainAfterMs = LocalNowMs() + RESEND_WAIT_MS;
+    _tryAgainAfter = LocalNowMs() + RESEND_WAIT_MS;
 }
 
 void OptionsAccountOTPController::Update() {
@@ -311,7 +314,7 @@ void OptionsAccountOTPController::Update() {
 }
 
 void OptionsAccountOTPController::UpdateResendTimer(OptionsAccountOTPView& view) {
-    const int64_t remainingMs = _tryAgainAfterMs - LocalNowMs();
+    const int64_t remainingMs = _tryAgainAfter - LocalNowMs();
     auto* resend = view.resendBtn.Get();
     auto* timer = view.resendTimer.Get();
     if (remainingMs <= 0) {

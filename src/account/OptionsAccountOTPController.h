@@ -111,5 +111,5 @@ private:
     EntryType _entryType = EntryType::Unkown;
     Operation _operation = Operation::Login;
     std::string _currentEntry;
-    int64_t _tryAgainAfterMs = 0; // local time
+    int64_t _tryAgainAfter = 0; // local time, milliseconds
 };

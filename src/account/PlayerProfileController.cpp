@@ -67,7 +67,8 @@ PlayerProfileController::GetGameSettings() {
     if (DataHolder::HasInstance() && DataHolder::Instance().GetLoadedData(settings)) co_return settings;
     auto handler = Handler();
     if (!handler) co_return std::nullopt;
-    auto result = co_await handler->GameSettingsService().GetGameSettingsAsync();
+    auto resultCall = handler->GameSettingsService().GetGameSettingsAsync();
+    auto result = co_await resultCall;
     if (!result.Success) co_return std::nullopt;
     if (DataHolder::HasInstance())
         DataHolder::Instance().AddLoadedData<GameSettingsResponse>(Engine::Json::ToText(result.Data));
@@ -75,13 +76,15 @@ PlayerProfileController::GetGameSettings() {
 }
 
 Engine::Task<> PlayerProfileController::InitData() {
-    co_await ReloadProfileAsync();
+    auto flow = ReloadProfileAsync();
+    co_await flow;
 }
 
 Engine::Task<> PlayerProfileController::ReloadProfileAsync() {
     auto handler = Handler();
     if (!handler) co_return;
-    auto account = co_await handler->UserProfileService().GetProfile();
+    auto accountCall = handler->UserProfileService().GetProfile();
+    auto account = co_await accountCall;
     if (!account.Success || !HasId(account.Data.Id, "ReloadProfileAsync", "account record")) co_return;
 
     const PlayerSchema& record = account.Data;
@@ -93,11 +96,14 @@ Engine::Task<> PlayerProfileController::ReloadProfileAsync() {
     SetCoin(record.Coin);
 
     const std::string userId = SaveManager::Get<std::string>("user_id");
-    auto profile = co_await handler->UserProfileService().GetProfile(userId);
+    auto profileCall = handler->UserProfileService().GetProfile(userId);
+    auto profile = co_await profileCall;
     if (!profile.Success || !HasId(profile.Data.Id, "ReloadProfileAsync", "profile")) co_return;
-    auto settings = co_await GetGameSettings();
+    auto settingsCall = GetGameSettings();
+    auto settings = co_await settingsCall;
     if (!settings) co_return;
-    auto stats = co_await handler->GamesService().GetGameStats();
+    auto statsCall = handler->GamesService().GetGameStats();
+    auto stats = co_await statsCall;
     if (!stats.Success) co_return;
     if (auto* panel = profilePanel.Get())
         panel->Setup(*this, profile.Data,
@@ -147,7 +153,8 @@ Engine::Task<> PlayerProfileController::OpenProfileFlow(Engine::Ref<PlayerProfil
     if (!_currentProfile) {
         // whatever the reload's outcome, the popup goes on
         try {
-            co_await InitData();
+            auto flow = InitData();
+            co_await flow;
         } catch (const Engine::OperationCanceledError&) {
             throw;
         } catch (const std::exception& e) {
@@ -155,12 +162,15 @@ Engine::Task<> PlayerProfileController::OpenProfileFlow(Engine::Ref<PlayerProfil
         }
         if (!IsCurrent(view)) co_return;
     }
-    auto profile =
-        co_await handler->UserProfileService().GetProfile(SaveManager::Get<std::string>("user_id"));
+    const std::string userId = SaveManager::Get<std::string>("user_id");
+    auto profileCall = handler->UserProfileService().GetProfile(userId);
+    auto profile = co_await profileCall;
     if (!IsCurrent(view) || !profile.Success || !HasId(profile.Data.Id, "OpenProfile", "profile")) co_return;
-    auto settings = co_await GetGameSettings();
+    auto settingsCall = GetGameSettings();
+    auto settings = co_await settingsCall;
     if (!IsCurrent(view) || !settings) co_return;
-    auto stats = co_await handler->GamesService().GetGameStats();
+    auto statsCall = handler->GamesService().GetGameStats();
+    auto stats = co_await statsCall;
     if (!IsCurrent(view) || !stats.Success) co_return;
     auto* popup = view.Get();
     popup->Setup(
@@ -182,14 +192,18 @@ Engine::Task<> PlayerProfileController::OpenUserProfileFlow(Engine::Ref<PlayerPr
                                                             uint64_t opening, std::string username) {
     auto handler = Handler();
     if (!handler) co_return;
-    auto id = co_await handler->UserProfileService().GetUserId(username);
+    auto idCall = handler->UserProfileService().GetUserId(username);
+    auto id = co_await idCall;
     if (!IsCurrent(view) || !id.Success || !HasId(id.Data.Id, "OpenUserProfile", "user id answer")) co_return;
-    auto profile = co_await handler->UserProfileService().GetProfile(id.Data.Id);
+    auto profileCall = handler->UserProfileService().GetProfile(id.Data.Id);
+    auto profile = co_await profileCall;
     if (!IsCurrent(view) || !profile.Success || !HasId(profile.Data.Id, "OpenUserProfile", "profile"))
         co_return;
-    auto settings = co_await GetGameSettings();
+    auto settingsCall = GetGameSettings();
+    auto settings = co_await settingsCall;
     if (!IsCurrent(view) || !settings) co_return;
-    auto stats = co_await handler->GamesService().GetGameStats(profile.Data.Id);
+    auto statsCall = handler->GamesService().GetGameStats(profile.Data.Id);
+    auto stats = co_await statsCall;
     if (!IsCurrent(view) || !stats.Success) co_return;
     auto* popup = view.Get();
     popup->Setup(
@@ -233,23 +247,27 @@ void PlayerProfileController::ChangeAvatarCover(AvatarCoverItemRef item) {
 }
 
 Engine::Task<> PlayerProfileController::ChangeAvatarFlow(AvatarItemRef item) {
-    auto asset = co_await AvatarsSO::GetAvatarServerResponse(item);
+    auto assetCall = AvatarsSO::GetAvatarServerResponse(item);
+    auto asset = co_await assetCall;
     auto handler = Handler();
     if (!asset || !handler) co_return;
     UpdateProfileParams body;
     body.AvatarId = asset->Id;
-    auto result = co_await handler->UserProfileService().UpdateProfile(body);
+    auto resultCall = handler->UserProfileService().UpdateProfile(body);
+    auto result = co_await resultCall;
     if (result.Success && _currentProfile) _currentProfile->Details.Avatar = *asset;
     Engine::StartFlow(*this, ReloadProfileAsync());
 }
 
 Engine::Task<> PlayerProfileController::ChangeAvatarCoverFlow(AvatarCoverItemRef item) {
-    auto asset = co_await AvatarsSO::GetAvatarFrameServerResponse(item);
+    auto assetCall = AvatarsSO::GetAvatarFrameServerResponse(item);
+    auto asset = co_await assetCall;
     auto handler = Handler();
     if (!asset || !handler) co_return;
     UpdateProfileParams body;
     body.AvatarCoverId = asset->Id;
-    auto result = co_await handler->UserProfileService().UpdateProfile(body);
+    auto resultCall = handler->UserProfileService().UpdateProfile(body);
+    auto result = co_await resultCall;
     if (result.Success && _currentProfile) _currentProfile->Details.AvatarCover = *asset;
     Engine::StartFlow(*this, ReloadProfileAsync());
 }

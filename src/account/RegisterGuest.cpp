@@ -36,6 +36,12 @@ FindByKey(const std::vector<Rest::Services::Assets::Models::AssetPacket>& list, 
     return nullptr;
 }
 
+// None while the network root or its REST handler is missing; nothing is sent then.
+std::shared_ptr<Rest::ServiceHandler> Handler() {
+    if (!NetworkClient::HasInstance()) return nullptr;
+    return NetworkClient::Instance().ServiceHandler();
+}
+
 std::shared_ptr<const AvatarsSO> Catalogue() {
     return DataHolder::HasInstance() ? DataHolder::Instance().AvatarSO() : nullptr;
 }
@@ -168,7 +174,9 @@ void RegisterGuest::OnDestroy() {
 
 Engine::Task<> RegisterGuest::LoadAvatars() {
     return [](Ref<RegisterGuest> self) -> Engine::Task<> {
-        auto call = NetworkClient::Instance().ServiceHandler()->AssetsService().GetUserAvatars();
+        auto handler = Handler();
+        if (!handler) co_return;
+        auto call = handler->AssetsService().GetUserAvatars();
         auto list = co_await call;
         if (auto* guest = self.Get())
             guest->_currentAvatars = list ? std::move(*list) : std::vector<AssetPacket>{};
@@ -177,7 +185,9 @@ Engine::Task<> RegisterGuest::LoadAvatars() {
 
 Engine::Task<> RegisterGuest::LoadAvatarCovers() {
     return [](Ref<RegisterGuest> self) -> Engine::Task<> {
-        auto call = NetworkClient::Instance().ServiceHandler()->AssetsService().GetUserAvatarCovers();
+        auto handler = Handler();
+        if (!handler) co_return;
+        auto call = handler->AssetsService().GetUserAvatarCovers();
         auto list = co_await call;
         if (auto* guest = self.Get())
             guest->_currentAvatarCovers = list ? std::move(*list) : std::vector<AssetPacket>{};
@@ -262,8 +272,11 @@ Engine::Task<> RegisterGuest::RegisterFlow(Ref<RegisterGuest> self, RegisterGues
     if (auto* view = self->View()) view->CanSubmit = false;
     Game::Network::Rest::Models::RequestResult<Auth::Models::OTPVerifyResponse> result;
     try {
-        auto call = NetworkClient::Instance().ServiceHandler()->AuthenticationService().RegisterGuest(data);
-        result = co_await call;
+        auto handler = Handler();
+        if (handler) {
+            auto call = handler->AuthenticationService().RegisterGuest(data);
+            result = co_await call;
+        }
     } catch (const Engine::OperationCanceledError&) {
         throw; // the page is gone
     } catch (...) {

@@ -39,7 +39,8 @@ void SelectAvatarFrameView::OnChangeLocale(const Engine::L10n::Locale&) {
 
 Engine::Task<> SelectAvatarFrameView::LoadPicture(Engine::Ref<SelectAvatarFrameView> self,
                                                   std::string entry) {
-    auto picture = co_await Engine::L10n::Localization::GetAssetAsync<PictureAsset>("AvatarCovers", entry);
+    auto pictureCall = Engine::L10n::Localization::GetAssetAsync<PictureAsset>("AvatarCovers", entry);
+    auto picture = co_await pictureCall;
     auto* cell = self.Get();
     if (!cell || !picture) co_return;
     if (auto* image = cell->avatarFrame.Get()) image->SetSprite(picture->Sprite);

@@ -94,7 +94,8 @@ Engine::Task<> WealthManager::UpdateWealthFlow(Engine::Ref<WealthManager> self) 
     if (!Game::Network::NetworkClient::HasInstance()) co_return;
     auto handler = Game::Network::NetworkClient::Instance().ServiceHandler();
     if (!handler) co_return;
-    auto result = co_await handler->UserProfileService().GetProfile();
+    auto resultCall = handler->UserProfileService().GetProfile();
+    auto result = co_await resultCall;
     if (!result.Success) co_return;
     if (auto* wallet = self.Get()) wallet->TakeServerValue(result.Data.Coin);
 }

@@ -201,3 +201,18 @@ TEST_F(AvatarChangeTest, AFrameWithALocalisedEntryFollowsTheLanguageInItsCell) {
     EXPECT_EQ(sprite(5), "cover_06_fa");
     EXPECT_EQ(sprite(0), "cover_01");
 }
+
+TEST_F(AvatarChangeTest, AListForAPickerReplacedMeanwhileIsDropped) {
+    Boot();
+    engine.Http().When(HttpMethod::Get, "/api/v1/assets/user").Hold();
+    ChangeAvatar::Instance().Show(false, nullptr);
+    const Engine::Ref<ChangeAvatarView> first(*Picker());
+    ChangeAvatar::Instance().Show(false, nullptr);
+    ASSERT_NE(first.Get(), Picker());
+    engine.Step();
+    engine.Http().ReleaseHeld(200, Ok(AllAssets()));
+    engine.Step(3);
+    ASSERT_TRUE(first.Get());
+    EXPECT_TRUE(first->Instances().empty());
+    EXPECT_FALSE(Picker()->Instances().empty());
+}

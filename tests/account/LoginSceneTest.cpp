@@ -1,5 +1,7 @@
 #include "LoginFixture.h"
 #include "account/LoginController.h"
+#include "engine/core/UnhandledErrors.h"
+#include "network/NetworkClient.h"
 
 using namespace Engine;
 using Game::Network::Rest::ServiceHandler;
@@ -211,4 +213,25 @@ TEST_F(SignInTest, SuccessStoresThePairReopensTheSocketAndEntersTheMenu) {
     ASSERT_GT(engine.Sockets().size(), socketsBefore);
     EXPECT_EQ(SocketAuthorization(), "signed-in");
     EXPECT_TRUE(ReachesMenu());
+}
+
+TEST_F(SignInTest, WithoutTheNetworkRootNothingIsSentAndThePagesStay) {
+    ToCodePage();
+    const int unhandled = UnhandledErrors::Count();
+    Destroy(Game::Network::NetworkClient::Instance().GameObject());
+    engine.Step(1);
+    ASSERT_FALSE(Game::Network::NetworkClient::HasInstance());
+    ui->Type("codeInputField", "123456");
+    ui->Click("validateBtn");
+    engine.Step(2);
+    EXPECT_TRUE(ui->IsShown(CODE_PAGE));
+    EXPECT_TRUE(engine.Http().RequestsTo(PHONE_VERIFY).empty());
+    ui->PressBack();
+    engine.Step(1);
+    ui->Type("entryInputField", "09123456789");
+    ui->Click("sendEntryBtn");
+    engine.Step(2);
+    EXPECT_TRUE(ui->IsShown(ENTRY_PAGE));
+    EXPECT_EQ(engine.Http().RequestsTo(PHONE_REQUEST).size(), 1u);
+    EXPECT_EQ(UnhandledErrors::Count(), unhandled) << UnhandledErrors::Last();
 }
