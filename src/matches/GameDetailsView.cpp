@@ -169,13 +169,15 @@ Engine::Task<> GameDetailsView::LoadLevelData() {
         cached = false;
     }
     if (!cached) {
-        auto fetched = co_await handler->GameSettingsService().GetGameSettingsAsync();
+        auto settingsTask = handler->GameSettingsService().GetGameSettingsAsync();
+        auto fetched = co_await settingsTask;
         if (!fetched.Success) co_return;
         settings = fetched.Data;
         if (DataHolder::HasInstance())
             DataHolder::Instance().AddLoadedData<GameSettingsResponse>(Engine::Json::ToText(settings));
     }
-    auto stats = co_await handler->GamesService().GetGameStats();
+    auto statsTask = handler->GamesService().GetGameStats();
+    auto stats = co_await statsTask;
     if (!stats.Success || !stats.Data) co_return;
     const GamesModels::GameStatsResponse* row = nullptr;
     int matches = 0;

@@ -135,15 +135,34 @@ Engine::Task<> GameManagerBase::MatchMakeAsync() {
     }
     if (SaveManager::Get<bool>("is_friendly_match")) {
         _isFriendlyMatch = true;
-        auto result = co_await matchmake.StartFriendlyMatchMake(game->ServerId());
-        if (!result.Success || result.Data.MatchId.empty()) co_return;
+        auto friendlyTask = matchmake.StartFriendlyMatchMake(game->ServerId());
+        auto result = co_await friendlyTask;
+        if (!result.Success || result.Data.MatchId.empty() || _leaving) co_return;
         const auto chatId = SaveManager::Get<std::string>("last_chat_id");
-        auto invite = co_await handler->ChatService().InviteToMatch(chatId, result.Data.MatchId);
-        if (invite.Success) _inviteToMatchResult = invite.Data;
+        // Not bound to this manager: an invitation answered after the player left is still withdrawn.
+        Engine::StartFlow(
+            PostInvitationAsync(handler, chatId, result.Data.MatchId, Engine::Ref<GameManagerBase>(*this)));
         co_return;
     }
     PlaySound(&AudioManager::PlaySearchingOpponentsSFX);
-    co_await matchmake.StartMatchMake(game->ServerId());
+    auto startTask = matchmake.StartMatchMake(game->ServerId());
+    co_await startTask;
+}
+
+Engine::Task<>
+GameManagerBase::PostInvitationAsync(std::shared_ptr<Game::Network::Rest::ServiceHandler> handler,
+                                     std::string chatId, std::string matchId,
+                                     Engine::Ref<GameManagerBase> self) {
+    auto inviteTask = handler->ChatService().InviteToMatch(chatId, matchId);
+    auto invite = co_await inviteTask;
+    if (!invite.Success) co_return;
+    GameManagerBase* manager = self.Get();
+    if (manager && !manager->_leaving) {
+        manager->_inviteToMatchResult = invite.Data;
+        co_return;
+    }
+    auto deleteTask = handler->ChatService().DeleteInviteToMatch(invite.Data.Id);
+    co_await deleteTask;
 }
 
 // ---- bot fallback ----
@@ -185,12 +204,14 @@ Engine::Task<> GameManagerBase::StartWithBotAsync() {
     if (_isMatchStarted || _leaving) co_return;
     auto handler = Handler();
     if (!handler) co_return;
-    auto cancel = co_await handler->MatchmakeService().CancelMatchMake();
+    auto cancelTask = handler->MatchmakeService().CancelMatchMake();
+    auto cancel = co_await cancelTask;
     if (!cancel || !cancel->Success) co_return;
     // A match that started, or a leave that began, while the cancel was under way wins.
     if (_isMatchStarted || _leaving) co_return;
     _startedWithBot = true;
-    co_await handler->MatchmakeService().StartMatchMakeWithBot(game->ServerId());
+    auto withBotTask = handler->MatchmakeService().StartMatchMakeWithBot(game->ServerId());
+    co_await withBotTask;
 }
 
 void GameManagerBase::InitBotNames() {

@@ -22,6 +22,9 @@ class SocketHandler;
 namespace Game::Network::Rest::Services::Games {
 class GameRestClient;
 }
+namespace Game::Network::Rest {
+class ServiceHandler;
+}
 
 class GameManagerBaseView;
 
@@ -133,6 +136,9 @@ protected:
 private:
     Engine::Task<> MatchMakeAsync();
     Engine::Task<> StartWithBotAsync();
+    static Engine::Task<> PostInvitationAsync(std::shared_ptr<Game::Network::Rest::ServiceHandler> handler,
+                                              std::string chatId, std::string matchId,
+                                              Engine::Ref<GameManagerBase> self);
     UserRef CreateUserInMatch(const UserProfilePacket& profile) const;
     void ClearUsers();
     void InitBotNames();

@@ -213,8 +213,10 @@ Engine::Task<> GameSelectionController::LoadLeaderboardAsync(std::optional<std::
     if (!gameId) co_return;
     auto handler = NetworkClient::HasInstance() ? NetworkClient::Instance().ServiceHandler() : nullptr;
     if (!handler) co_return;
-    auto board = co_await handler->GamesService().GetLeaderboard(*gameId);
-    auto rank = co_await handler->GamesService().GetPlayerRank(*gameId);
+    auto boardTask = handler->GamesService().GetLeaderboard(*gameId);
+    auto board = co_await boardTask;
+    auto rankTask = handler->GamesService().GetPlayerRank(*gameId);
+    auto rank = co_await rankTask;
     if (!board.Success || !rank.Success) co_return;
     if (auto* details = _detailsViewInstance.Get())
         details->LoadLeaderboard(

@@ -73,7 +73,8 @@ Engine::Task<RequestArrayResult<Models::GamesResponse>> GamesService::GetGames()
 
 Engine::Task<RequestArrayResult<Models::GamesResponse>>
 GamesService::Fetch(std::shared_ptr<IGamesRepository> repo, std::weak_ptr<State> state) {
-    auto result = co_await repo->GetGames();
+    auto gamesTask = repo->GetGames();
+    auto result = co_await gamesTask;
     if (result.Success)
         if (auto s = state.lock()) s->currentGames = result.Data;
     co_return result;

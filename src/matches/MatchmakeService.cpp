@@ -108,20 +108,23 @@ Engine::Task<MatchmakeService::RequestResult<bool>>
 MatchmakeService::StartMatchMake(const std::string& game) {
     std::string id = game;
     auto repo = Switch(id, "StartMatchMake", "Matchmake for '", "' request sent.");
-    co_return co_await repo->StartMatchMake();
+    auto startTask = repo->StartMatchMake();
+    co_return co_await startTask;
 }
 
 Engine::Task<std::optional<MatchmakeService::RequestResult<bool>>> MatchmakeService::CancelMatchMake() {
     auto repo = _repository;
     if (!repo) co_return std::nullopt;
-    co_return co_await repo->CancelMatchMake();
+    auto cancelTask = repo->CancelMatchMake();
+    co_return co_await cancelTask;
 }
 
 Engine::Task<MatchmakeService::RequestResult<MatchmakeService::FriendlyMatchmakeResponse>>
 MatchmakeService::StartFriendlyMatchMake(const std::string& game) {
     std::string id = game;
     auto repo = Switch(id, "StartFriendlyMatchMake", "Friendly Matchmake for '", "' request sent.");
-    co_return co_await repo->StartFriendlyMatchMake();
+    auto friendlyTask = repo->StartFriendlyMatchMake();
+    co_return co_await friendlyTask;
 }
 
 Engine::Task<MatchmakeService::RequestResult<bool>>
@@ -129,12 +132,14 @@ MatchmakeService::JoinFriendlyMatchMake(const std::string& matchId, const std::s
     std::string match = matchId;
     std::string id = game;
     auto repo = Switch(id, "JoinFriendlyMatchMake", "Join friendly Matchmake for '", "' request sent.");
-    co_return co_await repo->JoinFriendlyMatchMake(match);
+    auto joinTask = repo->JoinFriendlyMatchMake(match);
+    co_return co_await joinTask;
 }
 
 Engine::Task<MatchmakeService::RequestResult<MatchmakeService::WithBotMatchmakeResponse>>
 MatchmakeService::StartMatchMakeWithBot(const std::string& game) {
     std::string id = game;
     auto repo = Switch(id, "StartMatchMakeWithBot", "Matchmake for '", "' with Bot request sent.");
-    co_return co_await repo->StartMatchMakeWithBot();
+    auto withBotTask = repo->StartMatchMakeWithBot();
+    co_return co_await withBotTask;
 }

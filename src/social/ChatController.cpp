@@ -30,7 +30,8 @@ Engine::Task<> FetchAgain(std::shared_ptr<ServiceHandler> handler, std::string m
                           std::function<void(const ChatMessagePacket&)> onUpdate) {
     Game::Network::Rest::Models::RequestResult<ChatMessagePacket> result;
     try {
-        result = co_await handler->ChatService().GetMessageById(messageId);
+        auto fetchTask = handler->ChatService().GetMessageById(messageId);
+        result = co_await fetchTask;
     } catch (const Engine::OperationCanceledError&) {
         throw;
     } catch (const std::exception& e) {

@@ -536,6 +536,29 @@ TEST_F(Framework, AFriendlyMatchInvitesIntoTheLastChatAndLeavingDeletesTheInvita
     EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/ludo/match-make"), 1);
 }
 
+TEST_F(Framework, AnInvitationAnsweredAfterTheLeaveIsWithdrawn) {
+    for (const bool menuFirst : {false, true}) {
+        SCOPED_TRACE(menuFirst ? "answered in the menu" : "answered while the scene fades");
+        ScriptServer();
+        engine.Http().When(HttpMethod::Post, "/api/v1/chats/messages/invite").Hold();
+        engine.Http().When(HttpMethod::Delete, "/api/v1/chats/messages/invite/msg1").Reply(200, OK);
+        SaveManager::Set<std::string>("last_chat_id", "c1");
+        const int before = Count(HttpMethod::Delete, "/api/v1/chats/messages/invite/msg1");
+        EnterGame("MENCH", 0, true);
+        ASSERT_TRUE(engine.RunUntil([&] { return engine.Http().HeldCount() == 1; }, 3));
+        UiDriver ui(engine);
+        ui.Click("cancelMatchmakeBtn");
+        if (menuFirst)
+            ASSERT_TRUE(engine.RunUntil([] { return Engine::Scenes::Active().Name() == "Menu"; }, 3));
+        engine.Http().ReleaseHeld(200, R"({"message":"OK","data":{"id":"msg1","text":"","chatId":"c1"}})",
+                                  "/api/v1/chats/messages/invite");
+        engine.Step(5);
+        EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/chats/messages/invite/msg1"), before + 1);
+        EXPECT_EQ(engine.UnhandledCount(), 0);
+        engine.Http().ClearScripts();
+    }
+}
+
 TEST_F(Framework, AFailedInvitationLeavesNothingToDeleteAndPublicLeavingOnlyCancels) {
     ScriptServer();
     engine.Http()
