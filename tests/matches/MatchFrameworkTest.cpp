@@ -548,8 +548,9 @@ TEST_F(Framework, AnInvitationAnsweredAfterTheLeaveIsWithdrawn) {
         ASSERT_TRUE(engine.RunUntil([&] { return engine.Http().HeldCount() == 1; }, 3));
         UiDriver ui(engine);
         ui.Click("cancelMatchmakeBtn");
-        if (menuFirst)
+        if (menuFirst) {
             ASSERT_TRUE(engine.RunUntil([] { return Engine::Scenes::Active().Name() == "Menu"; }, 3));
+        }
         engine.Http().ReleaseHeld(200, R"({"message":"OK","data":{"id":"msg1","text":"","chatId":"c1"}})",
                                   "/api/v1/chats/messages/invite");
         engine.Step(5);
