@@ -25,14 +25,9 @@ namespace Builders {
 using Engine::SceneObject;
 namespace W = Widgets;
 
-namespace {
-// A text row: the avatar beside a column with the name above the text. Our choice: the player's own rows
-// put the avatar on the right, other players' on the left.
-SceneObject& BuildMessageInstance(SceneObject* parent, const char* name, bool mine) {
+AvatarRow BuildAvatarRow(SceneObject* parent, const char* name, bool mine, float spacing) {
     auto& root = SceneObject::CreateUi(name, parent);
-    auto& row = root.AddComponent<Engine::Ui::HorizontalLayoutGroup>();
-    row.SetSpacing(8); // our choice
-    auto& view = root.AddComponent<MessageInstanceView>();
+    root.AddComponent<Engine::Ui::HorizontalLayoutGroup>().SetSpacing(spacing);
     SceneObject* avatarHolder = nullptr;
     SceneObject* column = nullptr;
     if (mine) {
@@ -45,36 +40,32 @@ SceneObject& BuildMessageInstance(SceneObject* parent, const char* name, bool mi
     column->AddComponent<Engine::Ui::VerticalLayoutGroup>();
     // the avatar widget (avatar with frame) sits on this holder
     BuildAvatarView(avatarHolder, "avatarView");
-    view.avatar = Engine::Ref<IAvatarView>(avatarHolder->GetComponentInChildren<IAvatarView>(true));
-    view.usernameText = W::PlainText(column, "usernameText");
-    view.messageText = W::PlainText(column, "messageText");
-    return root;
+    return {root, *column, Engine::Ref<IAvatarView>(avatarHolder->GetComponentInChildren<IAvatarView>(true))};
+}
+
+namespace {
+// A text row.
+SceneObject& BuildMessageInstance(SceneObject* parent, const char* name, bool mine) {
+    auto row = BuildAvatarRow(parent, name, mine, 8); // our choice
+    auto& view = row.root.AddComponent<MessageInstanceView>();
+    view.avatar = row.avatar;
+    view.usernameText = W::PlainText(&row.column, "usernameText");
+    view.messageText = W::PlainText(&row.column, "messageText");
+    return row.root;
 }
 
 // An invitation row: the sender's avatar and name, the game's icon and the invitation's text; the whole row
-// is the join button. Our choice, as for the text rows: the player's own rows put the avatar on the right.
+// is the join button.
 SceneObject& BuildInviteToMatch(SceneObject* parent, const char* name, bool mine) {
-    auto& root = SceneObject::CreateUi(name, parent);
-    root.AddComponent<Engine::Ui::HorizontalLayoutGroup>().SetSpacing(8); // our choice
-    root.AddComponent<Engine::Ui::Button>();
-    auto& view = root.AddComponent<InviteToMatchView>();
-    SceneObject* avatarHolder = nullptr;
-    SceneObject* column = nullptr;
-    if (mine) {
-        column = &W::Panel(&root, "content");
-        avatarHolder = &W::Panel(&root, "avatar");
-    } else {
-        avatarHolder = &W::Panel(&root, "avatar");
-        column = &W::Panel(&root, "content");
-    }
-    column->AddComponent<Engine::Ui::VerticalLayoutGroup>();
-    BuildAvatarView(avatarHolder, "avatarView");
-    view.avatar = Engine::Ref<IAvatarView>(avatarHolder->GetComponentInChildren<IAvatarView>(true));
-    view.usernameText = W::PlainText(column, "usernameText");
-    view.gameIcon = W::Picture(column, "gameIcon");
-    view.messageText = W::PlainText(column, "messageText");
-    W::LocalText(column, "joinLabel", "Friends_UI", "JOIN_MATCH");
-    return root;
+    auto row = BuildAvatarRow(parent, name, mine, 8); // our choice
+    row.root.AddComponent<Engine::Ui::Button>();
+    auto& view = row.root.AddComponent<InviteToMatchView>();
+    view.avatar = row.avatar;
+    view.usernameText = W::PlainText(&row.column, "usernameText");
+    view.gameIcon = W::Picture(&row.column, "gameIcon");
+    view.messageText = W::PlainText(&row.column, "messageText");
+    W::LocalText(&row.column, "joinLabel", "Friends_UI", "JOIN_MATCH");
+    return row.root;
 }
 
 SceneObject& BuildNotSupportedMessage(SceneObject* parent) {

@@ -14,6 +14,7 @@
 #include "matches/GameDetailsView.h"
 #include "matches/GameSelectionController.h"
 #include "scenes/AccountTemplates.h"
+#include "scenes/ChatTemplates.h"
 #include "scenes/Widgets.h"
 #include "social/MessageInstanceView.h"
 
@@ -120,27 +121,14 @@ void RegisterTutorial(const std::string& name, const std::string& key) {
     });
 }
 
-// A line of the in-match chat: a small avatar, then the name above the text. Our choice: the player's own
-// lines put the avatar on the right, other players' on the left.
+// A line of the in-match chat: a small avatar, then the name above the text.
 SceneObject& BuildInGameMessage(SceneObject* parent, const char* name, bool mine) {
-    auto& root = SceneObject::CreateUi(name, parent);
-    root.AddComponent<Engine::Ui::HorizontalLayoutGroup>().SetSpacing(6); // our choice
-    auto& view = root.AddComponent<MessageInstanceView>();
-    SceneObject* avatarHolder = nullptr;
-    SceneObject* column = nullptr;
-    if (mine) {
-        column = &W::Panel(&root, "content");
-        avatarHolder = &W::Panel(&root, "avatar");
-    } else {
-        avatarHolder = &W::Panel(&root, "avatar");
-        column = &W::Panel(&root, "content");
-    }
-    column->AddComponent<Engine::Ui::VerticalLayoutGroup>();
-    BuildAvatarView(avatarHolder, "avatarView");
-    view.avatar = Ref<IAvatarView>(avatarHolder->GetComponentInChildren<IAvatarView>(true));
-    view.usernameText = W::PlainText(column, "usernameText");
-    view.messageText = W::PlainText(column, "messageText");
-    return root;
+    auto row = BuildAvatarRow(parent, name, mine, 6); // our choice
+    auto& view = row.root.AddComponent<MessageInstanceView>();
+    view.avatar = row.avatar;
+    view.usernameText = W::PlainText(&row.column, "usernameText");
+    view.messageText = W::PlainText(&row.column, "messageText");
+    return row.root;
 }
 
 } // namespace
