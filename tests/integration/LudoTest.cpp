@@ -78,6 +78,21 @@ void StartLudo(int mode) {
     details->modesHolder->GetChild(mode)->GetComponent<GameModeItemView>()->startGame->OnClick().Invoke();
 }
 
+// Starts the chosen Ludo mode from the menu and waits until the scene's manager exists and its matchmaking
+// request has reached the stand-in; nullptr (with the failure reported) when one of them never comes.
+Games::Ludo::GameManager* EnterLudoMatchmaking(AppHarness& app, int mode) {
+    StartLudo(mode);
+    Games::Ludo::GameManager* m = nullptr;
+    const bool entered = app.RunUntil([] { return AppHarness::Scene() == "Ludo"; }) && app.RunUntil([&] {
+        m = Engine::Scenes::FindFirst<Games::Ludo::GameManager>();
+        return m != nullptr;
+    }) && app.RunUntil([&] {
+        return !StandIn::Requests(AppHarness::ServerLog(), "POST", "/api/v1/ludo/match-make").empty();
+    });
+    EXPECT_TRUE(entered) << AppHarness::Scene();
+    return entered ? m : nullptr;
+}
+
 void ForceDie(const std::string& matchId, int value) {
     AppHarness::StandInCall("POST", "/__test/dice",
                             R"({"matchId":")" + matchId + R"(","values":[)" + std::to_string(value) + "]}");
@@ -322,17 +337,8 @@ TEST(Ludo, TwoClientsPlayTurnsWithTheSameTokensAndALeaverEndsTheMatchAsAWin) {
     ASSERT_TRUE(OpenMenuAs(app, a)) << AppHarness::Scene();
     b.Open();
     ASSERT_TRUE(app.RunUntil([&] { return b.connected; }));
-    StartLudo(0);
-    ASSERT_TRUE(app.RunUntil([] { return AppHarness::Scene() == "Ludo"; }));
-    Games::Ludo::GameManager* m = nullptr;
-    ASSERT_TRUE(app.RunUntil([&] {
-        m = Engine::Scenes::FindFirst<Games::Ludo::GameManager>();
-        return m != nullptr;
-    }));
-    ASSERT_TRUE(app.RunUntil([&] {
-        auto log = AppHarness::ServerLog();
-        return !StandIn::Requests(log, "POST", "/api/v1/ludo/match-make").empty();
-    }));
+    Games::Ludo::GameManager* m = EnterLudoMatchmaking(app, 0);
+    ASSERT_NE(m, nullptr);
     b.Call(HttpMethod::Post, "/api/v1/ludo/match-make", R"({"playersRequiredToStart":2})");
     ASSERT_TRUE(app.RunUntil([&] { return m->IsMatchStarted() && !b.matchId.empty() && m->State(); }));
     ASSERT_TRUE(app.RunUntil([&] { return m->AllTokens().size() == 8u; }));
@@ -477,16 +483,8 @@ TEST(Ludo, TwoClientsPlayAMatchToItsEndAndAgreeOnTheBoardTheTurnAndTheOutcome) {
     ASSERT_TRUE(OpenMenuAs(app, a)) << AppHarness::Scene();
     b.Open();
     ASSERT_TRUE(app.RunUntil([&] { return b.connected; }));
-    StartLudo(0);
-    ASSERT_TRUE(app.RunUntil([] { return AppHarness::Scene() == "Ludo"; }));
-    Games::Ludo::GameManager* m = nullptr;
-    ASSERT_TRUE(app.RunUntil([&] {
-        m = Engine::Scenes::FindFirst<Games::Ludo::GameManager>();
-        return m != nullptr;
-    }));
-    ASSERT_TRUE(app.RunUntil([&] {
-        return !StandIn::Requests(AppHarness::ServerLog(), "POST", "/api/v1/ludo/match-make").empty();
-    }));
+    Games::Ludo::GameManager* m = EnterLudoMatchmaking(app, 0);
+    ASSERT_NE(m, nullptr);
     b.Call(HttpMethod::Post, "/api/v1/ludo/match-make", R"({"playersRequiredToStart":2})");
     ASSERT_TRUE(app.RunUntil([&] {
         b.Process();
