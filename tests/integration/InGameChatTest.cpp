@@ -16,6 +16,8 @@
 
 using namespace Engine::Net;
 using Players::Account;
+using Players::CountRequests;
+using Players::StartLudo;
 
 namespace {
 
@@ -50,27 +52,6 @@ Engine::Ref<Engine::SceneObject> Find(const std::string& path) {
 
 bool Do(AppHarness& app, Engine::Ui::UiAction action) {
     return app.RunUntil([&] { return action.IsDone(); }) && action.Succeeded();
-}
-
-void StartLudo() {
-    auto* lobby = Engine::Scenes::FindFirst<GameSelection::GameSelectionController>();
-    ASSERT_NE(lobby, nullptr);
-    for (const auto& info : lobby->LoadedGamesInfo())
-        if (info->ServerId() == "MENCH") lobby->OpenDetails(info);
-    auto* details = lobby->DetailsView();
-    ASSERT_NE(details, nullptr);
-    details->modesHolder->GetChild(0)->GetComponent<GameModeItemView>()->startGame->OnClick().Invoke();
-}
-
-int CountRequests(const std::string& method, const std::string& path, const std::string& userId) {
-    auto log = AppHarness::ServerLog();
-    int n = 0;
-    if (log.contains("requests"))
-        for (const auto& r : log["requests"])
-            if (r.value("method", "") == method && r.value("path", "") == path && r.contains("userId") &&
-                r["userId"].is_string() && r["userId"] == userId)
-                ++n;
-    return n;
 }
 
 std::vector<std::string> ChatLines() {

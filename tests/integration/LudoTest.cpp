@@ -27,6 +27,7 @@ using Games::Ludo::TokenColor;
 using Players::Account;
 using Players::NewAccount;
 using Players::OpenMenuAs;
+using Players::StartLudo;
 
 namespace {
 
@@ -68,15 +69,6 @@ struct RestPlayer {
         if (socket) socket->Close();
     }
 };
-
-void StartLudo(int mode) {
-    auto* lobby = Engine::Scenes::FindFirst<GameSelection::GameSelectionController>();
-    for (const auto& info : lobby->LoadedGamesInfo())
-        if (info->ServerId() == "MENCH") lobby->OpenDetails(info);
-    auto* details = lobby->DetailsView();
-    ASSERT_NE(details, nullptr);
-    details->modesHolder->GetChild(mode)->GetComponent<GameModeItemView>()->startGame->OnClick().Invoke();
-}
 
 // Starts the chosen Ludo mode from the menu and waits until the scene's manager exists and its matchmaking
 // request has reached the stand-in; nullptr (with the failure reported) when one of them never comes.

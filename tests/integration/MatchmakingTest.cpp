@@ -13,8 +13,10 @@
 
 using namespace Engine::Net;
 using Players::Account;
+using Players::CountRequests;
 using Players::NewAccount;
 using Players::OpenMenuAs;
+using Players::StartLudo;
 
 namespace {
 
@@ -42,28 +44,6 @@ struct OtherPlayer {
 };
 
 // Starts the Ludo mode of the given index the way a player does: the game's details, then the mode's button.
-void StartLudo(int mode) {
-    auto* lobby = Engine::Scenes::FindFirst<GameSelection::GameSelectionController>();
-    for (const auto& info : lobby->LoadedGamesInfo())
-        if (info->ServerId() == "MENCH") lobby->OpenDetails(info);
-    auto* details = lobby->DetailsView();
-    ASSERT_NE(details, nullptr);
-    auto* row = details->modesHolder->GetChild(mode)->GetComponent<GameModeItemView>();
-    row->startGame->OnClick().Invoke();
-}
-
-int CountRequests(const std::string& method, const std::string& path, const std::string& userId) {
-    auto log = AppHarness::ServerLog();
-    int n = 0;
-    if (log.contains("requests"))
-        for (const auto& r : log["requests"])
-            if (r.value("method", "") == method && r.value("path", "") == path &&
-                (userId.empty() ||
-                 (r.contains("userId") && r["userId"].is_string() && r["userId"] == userId)))
-                ++n;
-    return n;
-}
-
 } // namespace
 
 TEST(Matchmaking, TwoPlayersOfOneModeGetTheSameMatchAndALeaverEndsItForTheOther) {

@@ -1,7 +1,11 @@
 #pragma once
 #include "AppHarness.h"
+#include "engine/core/Scenes.h"
 #include "engine/net/BeastHttpTransport.h"
+#include "engine/ui/Button.h"
+#include "matches/GameDetailsView.h"
 #include "matches/GameSelectionController.h"
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -46,6 +50,30 @@ inline bool OpenMenuAs(AppHarness& app, const Account& a) {
         auto* lobby = Engine::Scenes::FindFirst<GameSelection::GameSelectionController>();
         return lobby && !lobby->LoadedGamesInfo().empty();
     });
+}
+
+// Opens Ludo's details in the app's lobby and taps the start button of the mode at that place.
+inline void StartLudo(int mode = 0) {
+    auto* lobby = Engine::Scenes::FindFirst<GameSelection::GameSelectionController>();
+    ASSERT_NE(lobby, nullptr);
+    for (const auto& info : lobby->LoadedGamesInfo())
+        if (info->ServerId() == "MENCH") lobby->OpenDetails(info);
+    auto* details = lobby->DetailsView();
+    ASSERT_NE(details, nullptr);
+    details->modesHolder->GetChild(mode)->GetComponent<GameModeItemView>()->startGame->OnClick().Invoke();
+}
+
+// How many requests with this method and path the stand-in logged, of this user only when one is given.
+inline int CountRequests(const std::string& method, const std::string& path, const std::string& userId = "") {
+    auto log = AppHarness::ServerLog();
+    int n = 0;
+    if (log.contains("requests"))
+        for (const auto& r : log["requests"])
+            if (r.value("method", "") == method && r.value("path", "") == path &&
+                (userId.empty() ||
+                 (r.contains("userId") && r["userId"].is_string() && r["userId"] == userId)))
+                ++n;
+    return n;
 }
 
 } // namespace Players
