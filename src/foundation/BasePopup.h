@@ -44,6 +44,13 @@ private:
     bool _closing = false;
 };
 
+// The popup on a view's object; null while there is no view.
+template <class View>
+BasePopup* PopupOf(const Engine::Ref<View>& view) {
+    View* v = view.Get();
+    return v ? v->GameObject().template GetComponent<BasePopup>() : nullptr;
+}
+
 // The contract of the screen controllers that create and own a popup view.
 class IPopupController {
 public:

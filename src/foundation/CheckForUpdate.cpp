@@ -81,8 +81,7 @@ void CheckForUpdate::ShowPopup() {
 }
 
 BasePopup* CheckForUpdate::GetBase() const {
-    auto* view = _viewInstance.Get();
-    return view ? view->GameObject().GetComponent<BasePopup>() : nullptr;
+    return PopupOf(_viewInstance);
 }
 
 void CheckForUpdate::UpdateNow() {

@@ -44,8 +44,7 @@ void OptionsLanguageView::Init(OptionsLanguageController& controller, const std:
 // ---- controller ----
 
 BasePopup* OptionsLanguageController::GetBase() const {
-    auto* view = _viewInstance.Get();
-    return view ? view->GameObject().GetComponent<BasePopup>() : nullptr;
+    return PopupOf(_viewInstance);
 }
 
 void OptionsLanguageController::Open() {

@@ -37,8 +37,7 @@ void OptionsMainController::CloseOptions() {
 }
 
 BasePopup* OptionsMainController::GetBase() const {
-    auto* view = _viewInstance.Get();
-    return view ? view->GameObject().GetComponent<BasePopup>() : nullptr;
+    return PopupOf(_viewInstance);
 }
 
 void OptionsMainController::OpenAccounts() {

@@ -3,12 +3,6 @@
 #include "engine/ui/Text.h"
 
 namespace {
-template <class View>
-BasePopup* BaseOf(const Engine::Ref<View>& view) {
-    auto* v = view.Get();
-    return v ? v->GameObject().template GetComponent<BasePopup>() : nullptr;
-}
-
 void Show(const Engine::Ref<Engine::Ui::Text>& text, const std::shared_ptr<const TextSO>& asset) {
     if (auto* t = text.Get()) t->SetText(asset ? asset->Text() : std::string());
 }
@@ -31,7 +25,7 @@ void OptionsPrivacyPolicyController::Open() {
 }
 
 BasePopup* OptionsPrivacyPolicyController::GetBase() const {
-    return BaseOf(_view);
+    return PopupOf(_view);
 }
 
 void OptionsDevelopersView::Setup(const std::shared_ptr<const TextSO>& asset) {
@@ -46,5 +40,5 @@ void OptionsDevelopersController::Open() {
 }
 
 BasePopup* OptionsDevelopersController::GetBase() const {
-    return BaseOf(_view);
+    return PopupOf(_view);
 }

@@ -54,8 +54,7 @@ void OptionsThemeView::Init(OptionsThemeController& controller, const std::vecto
 // ---- controller ----
 
 BasePopup* OptionsThemeController::GetBase() const {
-    auto* view = _viewInstance.Get();
-    return view ? view->GameObject().GetComponent<BasePopup>() : nullptr;
+    return PopupOf(_viewInstance);
 }
 
 void OptionsThemeController::OpenTheme() {
