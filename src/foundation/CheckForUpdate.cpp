@@ -18,10 +18,10 @@ void CheckForUpdate::Start() {
 }
 
 void CheckForUpdate::Check() {
-    Engine::StartFlow(*this, CheckFlow(this));
+    Engine::StartFlow(*this, CheckFlow(Engine::Ref<CheckForUpdate>(*this)));
 }
 
-Engine::Task<> CheckForUpdate::CheckFlow(CheckForUpdate* self) {
+Engine::Task<> CheckForUpdate::CheckFlow(Engine::Ref<CheckForUpdate> self) {
     self->_isChecking = true;
     while (!NetworkClient::HasInstance() || !NetworkClient::Instance().IsReady())
         co_await Engine::Tasks::Delay(100);
@@ -35,15 +35,17 @@ Engine::Task<> CheckForUpdate::CheckFlow(CheckForUpdate* self) {
         if (Logger::LoggerManager::HasInstance())
             Logger::LoggerManager::Instance().LogError(std::string("CheckForUpdate:: ") + e.what());
     }
+    CheckForUpdate* check = self.Get();
+    if (!check) co_return;
     if (!result.Success) {
         // nothing to compare against: ask the player to try again; the start-up keeps waiting
-        self->ShowRetry();
+        check->ShowRetry();
         co_return;
     }
     if (result.Data.IsUpdateAvailable())
-        self->ShowPopup();
+        check->ShowPopup();
     else
-        self->_isChecking = false;
+        check->_isChecking = false;
 }
 
 void CheckForUpdate::ShowRetry() {

@@ -48,7 +48,7 @@ public:
     void Start() override;
 
 private:
-    static Engine::Task<> CheckFlow(CheckForUpdate* self);
+    static Engine::Task<> CheckFlow(Engine::Ref<CheckForUpdate> self);
     void ShowRetry();
     Engine::Ref<CheckForUpdateView> _viewInstance;
     bool _isChecking = false;

@@ -44,24 +44,25 @@ std::string NetworkClient::TargetDomainSocket() const {
 
 void NetworkClient::AfterAwake() {
     Singleton::AfterAwake();
-    Engine::StartFlow(*this, Start(this));
+    Engine::StartFlow(*this, Start(Engine::Ref<NetworkClient>(*this)));
 }
 
-Engine::Task<> NetworkClient::Start(NetworkClient* self) {
-    self->StartRest();
-    self->CloseSocket();
-    self->StartSocket();
-    const bool connected = co_await self->IsConnected(); // the flow is bound to this manager
+Engine::Task<> NetworkClient::Start(Engine::Ref<NetworkClient> ref) {
+    ref->StartRest();
+    ref->CloseSocket();
+    ref->StartSocket();
+    const bool connected = co_await ref->IsConnected(); // the flow is bound to this manager
+    NetworkClient* self = ref.Get();
+    if (!self) co_return;
     if (connected) {
         self->_isReady = true;
         co_return;
     }
     if (!self->infoPopup) co_return;
     auto& popup = Engine::Instantiate<InfoPopup>(self->infoPopup);
-    Engine::Ref<NetworkClient> ref(*self);
     popup.Setup(Engine::L10n::Localization::GetString("Errors", "NO_CONNECTION"), self->networkIcon,
                 Engine::L10n::Localization::GetString("Shared", "TRY_AGAIN"), [ref] {
-                    if (NetworkClient* n = ref.Get()) Engine::StartFlow(*n, Start(n));
+                    if (NetworkClient* n = ref.Get()) Engine::StartFlow(*n, Start(ref));
                 });
 }
 

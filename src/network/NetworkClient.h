@@ -47,7 +47,7 @@ protected:
     void AfterAwake() override;
 
 private:
-    static Engine::Task<> Start(NetworkClient* self);
+    static Engine::Task<> Start(Engine::Ref<NetworkClient> ref);
     static Engine::Task<bool> Probe(std::string url);
     void CloseSocket();
 
