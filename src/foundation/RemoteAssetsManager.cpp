@@ -2,6 +2,7 @@
 #include "engine/core/Scenes.h"
 
 #include <algorithm>
+#include <utility>
 
 void RemoteAssetsManager::Awake() {
     if (RemoteAssetsManager* existing = _instance.Get(); existing && existing != this) {
@@ -21,10 +22,15 @@ void RemoteAssetsManager::Start() {
     });
 }
 
-RemoteAssetsManager::LoadedAsset* RemoteAssetsManager::Find(const Engine::Remote::AssetReference& reference) {
+const RemoteAssetsManager::LoadedAsset*
+RemoteAssetsManager::Find(const Engine::Remote::AssetReference& reference) const {
     auto it = std::find_if(_loadedAssets.begin(), _loadedAssets.end(),
                            [&](const LoadedAsset& entry) { return entry.Reference == reference; });
     return it == _loadedAssets.end() ? nullptr : &*it;
+}
+
+RemoteAssetsManager::LoadedAsset* RemoteAssetsManager::Find(const Engine::Remote::AssetReference& reference) {
+    return const_cast<LoadedAsset*>(std::as_const(*this).Find(reference));
 }
 
 void RemoteAssetsManager::UnloadAsset(const Engine::Remote::AssetReference& asset) {
@@ -39,12 +45,7 @@ void RemoteAssetsManager::UnloadAsset(const Engine::Remote::AssetReference& asse
 
 bool RemoteAssetsManager::TryGetLoadedAsset(const Engine::Remote::AssetReference& reference,
                                             LoadedAsset& handler) const {
-    auto it = std::find_if(_loadedAssets.begin(), _loadedAssets.end(),
-                           [&](const LoadedAsset& entry) { return entry.Reference == reference; });
-    if (it == _loadedAssets.end()) {
-        handler = LoadedAsset{};
-        return false;
-    }
-    handler = *it;
-    return true;
+    const LoadedAsset* entry = Find(reference);
+    handler = entry ? *entry : LoadedAsset{};
+    return entry != nullptr;
 }

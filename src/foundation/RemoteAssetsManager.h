@@ -124,6 +124,7 @@ public:
 
 private:
     LoadedAsset* Find(const Engine::Remote::AssetReference& reference);
+    const LoadedAsset* Find(const Engine::Remote::AssetReference& reference) const;
 
     template <class T>
     static void Deliver(const LoadHandle& handler, const ResultCallback<T>& onResult,
