@@ -1,12 +1,9 @@
 #include "matches/FriendlyGameController.h"
-#include "foundation/DataHolder.h"
 #include "foundation/LoggerManager.h"
 #include "foundation/SaveManager.h"
 #include "matches/GameSelectionController.h"
 #include "social/FriendChatController.h"
 #include "social/GroupsController.h"
-
-#include <algorithm>
 
 namespace {
 void Warn(const std::string& line) {
@@ -33,21 +30,7 @@ void FriendlyGameView::LoadGames(const std::vector<std::shared_ptr<GameInfo>>& g
         });
         _instances.emplace_back(btn);
     }
-    // Catalogue order, whatever order the list came in.
-    auto catalogue = DataHolder::HasInstance() ? DataHolder::Instance().gamesSO : nullptr;
-    if (!catalogue) return;
-    const auto& all = catalogue->AvailableGames();
-    auto indexOf = [&](GameSelection::SelectGameBtn* b) {
-        auto it = std::find(all.begin(), all.end(), b->GetGameInfo());
-        return static_cast<size_t>(it - all.begin());
-    };
-    std::vector<GameSelection::SelectGameBtn*> ordered;
-    for (auto& ref : _instances)
-        if (auto* b = ref.Get()) ordered.push_back(b);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [&](auto* a, auto* b) { return indexOf(a) < indexOf(b); });
-    for (size_t i = 0; i < ordered.size(); ++i)
-        ordered[i]->GameObject().SetSiblingIndex(static_cast<int>(i));
+    GameSelection::OrderByCatalogue(_instances);
 }
 
 void FriendlyGameView::DestroyGameInstances() {

@@ -25,6 +25,12 @@ namespace {
 std::shared_ptr<GamesSO> Catalogue() {
     return DataHolder::HasInstance() ? DataHolder::Instance().gamesSO : nullptr;
 }
+void LoadGameScene(const GameInfo& info) {
+    if (SceneLoader::HasInstance())
+        SceneLoader::Instance().LoadScene(info.SceneName(), true, std::nullopt, true);
+    else
+        Engine::Scenes::LoadAsync(info.SceneName());
+}
 } // namespace
 
 // ---- game button ----
@@ -61,6 +67,23 @@ void SelectGameBtn::OnDisable() {
     Localization::SelectedLocaleChanged().Remove(_localeSubscription);
 }
 
+void OrderByCatalogue(const std::vector<Engine::Ref<SelectGameBtn>>& buttons) {
+    auto catalogue = Catalogue();
+    if (!catalogue) return;
+    const auto& all = catalogue->AvailableGames();
+    auto indexOf = [&](SelectGameBtn* b) {
+        auto it = std::find(all.begin(), all.end(), b->GetGameInfo());
+        return static_cast<size_t>(it - all.begin());
+    };
+    std::vector<SelectGameBtn*> ordered;
+    for (const auto& ref : buttons)
+        if (auto* b = ref.Get()) ordered.push_back(b);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&](SelectGameBtn* a, SelectGameBtn* b) { return indexOf(a) < indexOf(b); });
+    for (size_t i = 0; i < ordered.size(); ++i)
+        ordered[i]->GameObject().SetSiblingIndex(static_cast<int>(i));
+}
+
 // ---- view ----
 
 namespace View {
@@ -80,21 +103,7 @@ void GameSelectionView::LoadGames(const std::vector<std::shared_ptr<GameInfo>>& 
         btn.Init(info, onSelectGame);
         _instances.emplace_back(btn);
     }
-    // Catalogue order, whatever order the server listed the games in.
-    auto catalogue = Catalogue();
-    if (!catalogue) return;
-    std::vector<SelectGameBtn*> ordered;
-    for (auto& ref : _instances)
-        if (auto* b = ref.Get()) ordered.push_back(b);
-    auto indexOf = [&](SelectGameBtn* b) {
-        const auto& all = catalogue->AvailableGames();
-        auto it = std::find(all.begin(), all.end(), b->GetGameInfo());
-        return it == all.end() ? all.size() : static_cast<size_t>(it - all.begin());
-    };
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [&](SelectGameBtn* a, SelectGameBtn* b) { return indexOf(a) < indexOf(b); });
-    for (size_t i = 0; i < ordered.size(); ++i)
-        ordered[i]->GameObject().SetSiblingIndex(static_cast<int>(i));
+    OrderByCatalogue(_instances);
 }
 
 void GameSelectionView::DeleteAllInstances() {
@@ -244,10 +253,7 @@ void GameSelectionController::StartGame(const std::shared_ptr<GameInfo>& info,
     SaveManager::Set<bool>("move_to_games_list", true);
     SaveManager::Set<std::string>("join_match_id", "");
     SaveManager::Set<bool>("is_friendly_match", isFriendlyMatch);
-    if (SceneLoader::HasInstance())
-        SceneLoader::Instance().LoadScene(info->SceneName(), true, std::nullopt, true);
-    else
-        Engine::Scenes::LoadAsync(info->SceneName());
+    LoadGameScene(*info);
 }
 
 void GameSelectionController::JoinGame(const std::string& matchId, const std::shared_ptr<GameInfo>& info,
@@ -255,10 +261,7 @@ void GameSelectionController::JoinGame(const std::string& matchId, const std::sh
     if (!Enter(info, config)) return;
     SaveManager::Set<bool>("move_to_games_list", true);
     SaveManager::Set<std::string>("join_match_id", matchId + "," + info->ServerId());
-    if (SceneLoader::HasInstance())
-        SceneLoader::Instance().LoadScene(info->SceneName(), true, std::nullopt, true);
-    else
-        Engine::Scenes::LoadAsync(info->SceneName());
+    LoadGameScene(*info);
 }
 
 } // namespace GameSelection

@@ -40,6 +40,10 @@ private:
     Engine::Subscription _localeSubscription;
 };
 
+// Puts the buttons in catalogue order among their siblings, whatever order the games came in; buttons of
+// games the catalogue does not hold go last.
+void OrderByCatalogue(const std::vector<Engine::Ref<SelectGameBtn>>& buttons);
+
 namespace View {
 
 class GameSelectionView : public Engine::Behaviour {
