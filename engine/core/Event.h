@@ -31,12 +31,7 @@ public:
     }
     void Remove(Subscription s) {
         if (!s) return;
-        for (size_t i = 0; i < _entries.size(); ++i)
-            if (_entries[i]->id == s.id) {
-                _entries[i]->removed = true;
-                _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
+        std::erase_if(_entries, [&](const std::shared_ptr<Entry>& e) { return e->id == s.id; });
     }
     void Clear() { _entries.clear(); }
     bool HasSubscribers() const { return !_entries.empty(); }
@@ -56,7 +51,6 @@ private:
         uint64_t id;
         OwnerToken owner;
         Handler fn;
-        bool removed = false;
     };
     Subscription AddImpl(OwnerToken owner, Handler fn) {
         auto e = std::make_shared<Entry>(Entry{++_nextId, std::move(owner), std::move(fn)});

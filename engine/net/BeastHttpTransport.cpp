@@ -87,19 +87,9 @@ http::verb ToVerb(HttpMethod method) {
     return http::verb::get;
 }
 
-bool IEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool IsTransportHeader(std::string_view name) {
-    return IEquals(name, "host") || IEquals(name, "content-length") || IEquals(name, "transfer-encoding");
+    return HeaderNameEquals(name, "host") || HeaderNameEquals(name, "content-length") ||
+           HeaderNameEquals(name, "transfer-encoding");
 }
 
 // Empty when the request may go out.

@@ -42,21 +42,11 @@ using tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
 using Options = BeastSocketIoClient::Options;
 
-bool IEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // Headers of the upgrade itself, which the provider may not replace.
 bool IsHandshakeHeader(std::string_view name) {
-    if (name.size() >= 14 && IEquals(name.substr(0, 14), "sec-websocket-")) return true;
-    return IEquals(name, "host") || IEquals(name, "upgrade") || IEquals(name, "connection");
+    if (name.size() >= 14 && HeaderNameEquals(name.substr(0, 14), "sec-websocket-")) return true;
+    return HeaderNameEquals(name, "host") || HeaderNameEquals(name, "upgrade") ||
+           HeaderNameEquals(name, "connection");
 }
 
 // The address as the client connects to it, or an error text.

@@ -19,6 +19,8 @@ using HttpHeaders = std::vector<HttpHeader>; // in the order they are sent or we
 // A header name must be an RFC 9110 token; a value may hold no CR, LF or NUL.
 bool IsValidHeaderName(std::string_view name);
 bool IsValidHeaderValue(std::string_view value);
+// Header names compare without regard to ASCII case.
+bool HeaderNameEquals(std::string_view a, std::string_view b);
 
 struct HttpRequest {
     HttpMethod Method = HttpMethod::Get;

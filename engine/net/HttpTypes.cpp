@@ -1,6 +1,8 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
+#include <cstddef>
+
 namespace Engine::Net {
 
 std::string_view ToString(HttpMethod method) {
@@ -31,6 +33,17 @@ bool IsValidHeaderName(std::string_view name) {
 
 bool IsValidHeaderValue(std::string_view value) {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool HeaderNameEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
 }
 
 std::string_view ToString(HttpState state) {

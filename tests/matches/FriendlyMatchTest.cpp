@@ -63,14 +63,19 @@ protected:
         ASSERT_TRUE(engine.RunUntil([] { return Engine::Scenes::Active().Name() == "Menu"; }, 3));
         engine.Step(3);
     }
+    // The user name resolves to the id "u-<name>", whose public profile carries that name.
+    void ScriptProfile(const std::string& name) {
+        engine.Http()
+            .When(HttpMethod::Get, "/api/v1/users/username/" + name + "/id")
+            .Reply(200, Envelope(R"({"id":"u-)" + name + R"("})"));
+        engine.Http()
+            .When(HttpMethod::Get, "/api/v1/profile/u-" + name)
+            .Reply(200,
+                   Envelope(R"({"id":"u-)" + name + R"(","username":")" + name + R"(","userProfile":{}})"));
+    }
     // The friend "pal" (id "u-pal"), with whom the chat "chat-1" exists and holds the given history.
     void ScriptFriend(const Engine::Json::Value& history = Engine::Json::Value::array()) {
-        engine.Http()
-            .When(HttpMethod::Get, "/api/v1/users/username/pal/id")
-            .Reply(200, Envelope(R"({"id":"u-pal"})"));
-        engine.Http()
-            .When(HttpMethod::Get, "/api/v1/profile/u-pal")
-            .Reply(200, Envelope(R"({"id":"u-pal","username":"pal","userProfile":{}})"));
+        ScriptProfile("pal");
         engine.Http()
             .When(HttpMethod::Post, "/api/v1/chats/find-friend-chat")
             .Reply(200, Envelope(R"({"id":"chat-1","isOneToOneChat":true,"participants":[]})"));
@@ -349,12 +354,7 @@ TEST_F(FriendlyMatch, TheToggleEndsTheChatInputsEditingAndSlidesAtItsSpeed) {
 TEST_F(FriendlyMatch, TheDirectChatOpensByNameShowsHistoryAndLiveMessagesAndChargesTexts) {
     // at menu start the chat a friendly match was started from opens again, and the key goes
     SaveManager::Set<std::string>("last_chat_user", "pal");
-    engine.Http()
-        .When(HttpMethod::Get, "/api/v1/users/username/pal/id")
-        .Reply(200, Envelope(R"({"id":"u-pal"})"));
-    engine.Http()
-        .When(HttpMethod::Get, "/api/v1/profile/u-pal")
-        .Reply(200, Envelope(R"({"id":"u-pal","username":"pal","userProfile":{}})"));
+    ScriptProfile("pal");
     engine.Http()
         .When(HttpMethod::Post, "/api/v1/chats/find-friend-chat")
         .Reply(404, R"({"message":"chatNotFound","data":null})");
@@ -451,12 +451,7 @@ TEST_F(FriendlyMatch, AChatClosedWhileItsOpeningWaitsLeavesTheNextOpeningAlone) 
     EXPECT_FALSE(Chat().IsPending());
 
     // the next friend's chat opens while the first answer is still held
-    engine.Http()
-        .When(HttpMethod::Get, "/api/v1/users/username/bud/id")
-        .Reply(200, Envelope(R"({"id":"u-bud"})"));
-    engine.Http()
-        .When(HttpMethod::Get, "/api/v1/profile/u-bud")
-        .Reply(200, Envelope(R"({"id":"u-bud","username":"bud","userProfile":{}})"));
+    ScriptProfile("bud");
     engine.Http()
         .When(HttpMethod::Post, "/api/v1/chats/find-friend-chat")
         .Reply(404, R"({"message":"internalError","data":null})");

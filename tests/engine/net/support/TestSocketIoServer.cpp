@@ -1,4 +1,5 @@
 #include "TestSocketIoServer.h"
+#include "LoopbackListener.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -273,16 +274,8 @@ struct TestSocketIoServer::Impl {
 
     explicit Impl(const KeyAndCertificate* cert)
         : ssl(asio::ssl::context::tls_server), acceptor(io), tls(cert != nullptr) {
-        if (cert) {
-            ssl.use_certificate_chain(asio::buffer(cert->certificatePem));
-            ssl.use_private_key(asio::buffer(cert->keyPem), asio::ssl::context::pem);
-        }
-        tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-        acceptor.open(endpoint.protocol());
-        acceptor.set_option(tcp::acceptor::reuse_address(true));
-        acceptor.bind(endpoint);
-        acceptor.listen();
-        port = acceptor.local_endpoint().port();
+        UseServerCertificate(ssl, cert);
+        port = ListenOnLoopback(acceptor);
         Accept();
         thread = std::thread([this] { io.run(); });
     }
