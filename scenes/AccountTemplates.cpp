@@ -78,12 +78,15 @@ SceneObject& BuildChangeBioView(SceneObject* parent) {
     return root;
 }
 
-SceneObject& BuildSelectAvatarView(SceneObject* parent) {
-    auto& root = SceneObject::CreateUi("SelectAvatarView", parent);
+// A picker cell: the whole cell is the button; its picture, and the mark of the selected cell (hidden).
+template <class Cell>
+SceneObject& BuildPickerCell(const std::string& name, SceneObject* parent,
+                             Ref<Engine::Ui::Image> Cell::*picture, const std::string& pictureName) {
+    auto& root = SceneObject::CreateUi(name, parent);
     root.AddComponent<Engine::Ui::Image>();
     root.AddComponent<Engine::Ui::Button>();
-    auto& cell = root.AddComponent<SelectAvatarView>();
-    cell.avatar = W::Picture(&root, "avatar");
+    auto& cell = root.AddComponent<Cell>();
+    cell.*picture = W::Picture(&root, pictureName);
     auto& indicator = W::Panel(&root, "selectionIndicator");
     W::Picture(&indicator, "mark", "panel");
     indicator.SetActive(false);
@@ -91,17 +94,13 @@ SceneObject& BuildSelectAvatarView(SceneObject* parent) {
     return root;
 }
 
+SceneObject& BuildSelectAvatarView(SceneObject* parent) {
+    return BuildPickerCell("SelectAvatarView", parent, &SelectAvatarView::avatar, "avatar");
+}
+
 SceneObject& BuildSelectAvatarFrameView(SceneObject* parent) {
-    auto& root = SceneObject::CreateUi("SelectAvatarFrameView", parent);
-    root.AddComponent<Engine::Ui::Image>();
-    root.AddComponent<Engine::Ui::Button>();
-    auto& cell = root.AddComponent<SelectAvatarFrameView>();
-    cell.avatarFrame = W::Picture(&root, "avatarFrame");
-    auto& indicator = W::Panel(&root, "selectionIndicator");
-    W::Picture(&indicator, "mark", "panel");
-    indicator.SetActive(false);
-    cell.selectionIndicator = Ref<SceneObject>(indicator);
-    return root;
+    return BuildPickerCell("SelectAvatarFrameView", parent, &SelectAvatarFrameView::avatarFrame,
+                           "avatarFrame");
 }
 
 SceneObject& BuildChangeAvatarView(SceneObject* parent) {
@@ -134,6 +133,19 @@ SceneObject& BuildSelectAvatarPartView(SceneObject* parent) {
     view.customizeAvatarFrameBtn =
         W::LocalButton(&root, "customizeAvatarFrameBtn", "Profile_UI", "CHANGE_AVATAR_FRAME");
     return root;
+}
+
+// The keys of one list of the player's catalogue, read when asked; none while no catalogue is loaded.
+template <class Item>
+std::function<std::vector<std::string>()>
+CatalogueKeys(std::vector<std::shared_ptr<const Item>> AvatarsSO::*list) {
+    return [list] {
+        std::vector<std::string> keys;
+        if (DataHolder::HasInstance() && DataHolder::Instance().AvatarSO())
+            for (auto& item : (*DataHolder::Instance().AvatarSO()).*list)
+                keys.push_back(item->ClientKey);
+        return keys;
+    };
 }
 
 SceneObject& BuildPlayerProfilePopup(SceneObject* parent) {
@@ -216,20 +228,8 @@ void BuildAccountManagers(DataHolder& dataHolder) {
     dataHolder.avatarsSO = Engine::Resources::Assets::Load<AvatarsSO>("catalogues/avatars.json");
     dataHolder.groupAvatarSO = Engine::Resources::Assets::Load<AvatarsSO>("catalogues/group-avatars.json");
     // the pictures that bots may wear
-    Matches::PlayerAvatarKeys::avatarKeys = [] {
-        std::vector<std::string> keys;
-        if (DataHolder::HasInstance() && DataHolder::Instance().AvatarSO())
-            for (auto& item : DataHolder::Instance().AvatarSO()->avatars)
-                keys.push_back(item->ClientKey);
-        return keys;
-    };
-    Matches::PlayerAvatarKeys::coverKeys = [] {
-        std::vector<std::string> keys;
-        if (DataHolder::HasInstance() && DataHolder::Instance().AvatarSO())
-            for (auto& item : DataHolder::Instance().AvatarSO()->avatarsCover)
-                keys.push_back(item->ClientKey);
-        return keys;
-    };
+    Matches::PlayerAvatarKeys::avatarKeys = CatalogueKeys(&AvatarsSO::avatars);
+    Matches::PlayerAvatarKeys::coverKeys = CatalogueKeys(&AvatarsSO::avatarsCover);
 
     auto& wallet = SceneObject::Create("WealthManager").AddComponent<WealthManager>();
     wallet.notEnoughCoinPopup = Engine::Templates::Get("InfoPopup");

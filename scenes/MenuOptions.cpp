@@ -6,7 +6,6 @@
 #include "foundation/OptionsPrivacyPolicyController.h"
 #include "foundation/OptionsThemeController.h"
 #include "scenes/MenuScene.h"
-#include "scenes/OptionsTemplates.h"
 
 namespace Builders {
 
@@ -26,7 +25,6 @@ T& Controller(SceneObject& parent, const std::string& name, const std::string& t
 
 // The options popups' controllers; the profile screen opens the main one.
 void BuildMenuOptions(SceneObject& menuRoot) {
-    RegisterOptionsTemplates();
     auto& options = SceneObject::Create("options", &menuRoot);
 
     auto& account = Controller<OptionsAccountController>(options, "accountController", "OptionsAccountView");

@@ -2,6 +2,7 @@
 #include "engine/core/Scenes.h"
 #include "engine/ui/Button.h"
 #include "foundation/TabManager.h"
+#include "scenes/OptionsTemplates.h"
 #include "scenes/Widgets.h"
 
 namespace Builders {
@@ -40,6 +41,7 @@ void BuildMenu() {
 } // namespace
 
 void RegisterMenuScene() {
+    RegisterOptionsTemplates(); // the popups the menu's options controllers open
     Engine::Scenes::Register("Menu", BuildMenu);
 }
 

@@ -40,6 +40,16 @@ bool IsNoUser(const std::optional<std::string>& code) {
 void SetActive(const Ref<Engine::SceneObject>& object, bool active) {
     if (auto* o = object.Get()) o->SetActive(active);
 }
+
+// The table entry of the key on the text; an empty key empties it.
+void ShowResult(const Ref<Engine::Ui::Text>& text, const std::string& key) {
+    auto* t = text.Get();
+    if (!t) return;
+    if (key.empty())
+        LocalizedTexts::Clear(*t);
+    else
+        LocalizedTexts::Show(*t, TABLE, key);
+}
 } // namespace
 
 // ---- view ----
@@ -113,21 +123,11 @@ void LoginView::SetCheckmarkActivation(bool activation) {
 }
 
 void LoginView::SetEntryResult(const std::string& key) {
-    if (auto* text = entryResultText.Get()) {
-        if (key.empty())
-            LocalizedTexts::Clear(*text);
-        else
-            LocalizedTexts::Show(*text, TABLE, key);
-    }
+    ShowResult(entryResultText, key);
 }
 
 void LoginView::SetValidationResult(const std::string& key) {
-    if (auto* text = codeResultText.Get()) {
-        if (key.empty())
-            LocalizedTexts::Clear(*text);
-        else
-            LocalizedTexts::Show(*text, TABLE, key);
-    }
+    ShowResult(codeResultText, key);
 }
 
 // ---- controller ----
