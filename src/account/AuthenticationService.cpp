@@ -2,6 +2,7 @@
 #include "engine/text/TimeSpan.h"
 #include "foundation/LoggerManager.h"
 
+#include "foundation/SaveManager.h"
 #include "foundation/SceneLoader.h"
 #include "network/rest/ServiceHandler.h"
 #include <fmt/format.h>
@@ -14,6 +15,20 @@ void NetInfo(const std::string& line) {
 }
 void Info(const std::string& line) {
     if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogInfo(line);
+}
+bool InfoOn() {
+    return Logger::LoggerManager::HasInstance() && Logger::LoggerManager::Instance().logInfo;
+}
+void Error(const std::string& line) {
+    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogError(line);
+}
+
+// A 2xx answer without a whole token pair fails its flow: Success becomes false, so nothing is stored.
+template <class R>
+void RefuseWithoutPair(R& result, const char* flow) {
+    if (!result.Success || (!result.Data.AccessToken.empty() && !result.Data.RefreshToken.empty())) return;
+    Error(fmt::format("AuthenticationService:: {}:: the answer carries no token pair; taken as a failure", flow));
+    result.Success = false;
 }
 
 template <class T>
@@ -123,8 +138,9 @@ Engine::Task<RequestResult<OTPVerifyResponse>>
 AuthenticationService::StoreOnSuccess(std::shared_ptr<AuthenticationService> self,
                                       Engine::Task<RequestResult<OTPVerifyResponse>> call, bool logGuest) {
     auto result = co_await call;
+    RefuseWithoutPair(result, logGuest ? "RegisterGuest" : "Login");
     if (result.Success) {
-        if (logGuest) {
+        if (logGuest && InfoOn()) {
             Info(Engine::Json::ToText(static_cast<const RefreshTokenPacket&>(result.Data)));
             auto left = Engine::Text::TimeSpan::FromMilliseconds(result.Data.GetExpireTimeLeft());
             Info(fmt::format("{}{}.{:02}:{:02}:{:02}", left.TotalMilliseconds() < 0 ? "-" : "",
@@ -137,10 +153,19 @@ AuthenticationService::StoreOnSuccess(std::shared_ptr<AuthenticationService> sel
 }
 
 void AuthenticationService::StorePair(const RefreshTokenPacket& pair) {
-    ServiceHandler::SetAccessToken(pair.AccessToken);
-    ServiceHandler::SetRefreshToken(pair.RefreshToken);
+    {
+        SaveManager::Batch batch; // a kill leaves the old pair or the new one, never half of each
+        ServiceHandler::SetAccessToken(pair.AccessToken);
+        ServiceHandler::SetRefreshToken(pair.RefreshToken);
+    }
     if (_refreshAuthCancellation) _refreshAuthCancellation->Cancel();
     _refreshAuthCancellation.emplace();
+    if (!pair.HasValidExpiry()) {
+        Error(fmt::format("AuthenticationService:: StorePair:: malformed tokenExpires {}: out of range, no "
+                          "refresh is armed",
+                          pair.TokenExpiresMs));
+        return;
+    }
     StartFlow(
         UpdateRefreshToken(weak_from_this(), pair.GetExpireTimeLeft(), _refreshAuthCancellation->Token()));
 }
@@ -168,6 +193,7 @@ Engine::Task<RequestResult<RefreshTokenPacket>>
 AuthenticationService::Refresh(std::shared_ptr<AuthenticationService> self) {
     auto resultCall = self->_authenticator->RefreshAuth();
     auto result = co_await resultCall;
+    RefuseWithoutPair(result, "RefreshAuth"); // the stored pair stays
     if (result.Success) {
         self->StorePair(result.Data);
     } else if ((result.StatusCode == 409 &&
@@ -184,8 +210,11 @@ AuthenticationService::DoLogout(std::shared_ptr<AuthenticationService> self) {
     auto resultCall = self->_authenticator->Logout();
     auto result = co_await resultCall;
     if (result.Success) {
-        ServiceHandler::SetAccessToken("");
-        ServiceHandler::SetRefreshToken("");
+        {
+            SaveManager::Batch batch;
+            ServiceHandler::SetAccessToken("");
+            ServiceHandler::SetRefreshToken("");
+        }
         if (SceneLoader::HasInstance()) SceneLoader::Instance().RestartGame();
     }
     co_return result;
