@@ -69,7 +69,8 @@ std::variant<Command, ParseError> ParseType(std::string_view args) {
     Command c;
     c.kind = Command::Kind::Type;
     c.target = std::string(target);
-    c.text = std::string(text);
+    c.text = Unquote(text);
+    if (c.text.empty()) return Error("type needs a text to type");
     return c;
 }
 
@@ -128,6 +129,13 @@ std::variant<Command, ParseError> ParseCommand(std::string_view line) {
         return c;
     }
     if (verb == "type") return ParseType(args);
+    if (verb == "clear") {
+        Command c;
+        c.kind = Command::Kind::Clear;
+        c.target = Unquote(args);
+        if (c.target.empty()) return Error("clear needs a target: clear PATH");
+        return c;
+    }
     if (verb == "toggle") return ParseToggle(args);
     if (verb == "wait") return ParseWait(args);
     if (verb == "expect") return ParseExpect(args);
