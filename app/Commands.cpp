@@ -121,21 +121,18 @@ std::variant<Command, ParseError> ParseCommand(std::string_view line) {
         c.kind = kind;
         return c;
     };
-    if (verb == "tap") {
+    // the whole rest of the line is the target
+    auto targetOnly = [&](Command::Kind kind) -> std::variant<Command, ParseError> {
         Command c;
-        c.kind = Command::Kind::Tap;
+        c.kind = kind;
         c.target = Unquote(args);
-        if (c.target.empty()) return Error("tap needs a target: tap PATH");
+        const std::string name(verb);
+        if (c.target.empty()) return Error(name + " needs a target: " + name + " PATH");
         return c;
-    }
+    };
+    if (verb == "tap") return targetOnly(Command::Kind::Tap);
     if (verb == "type") return ParseType(args);
-    if (verb == "clear") {
-        Command c;
-        c.kind = Command::Kind::Clear;
-        c.target = Unquote(args);
-        if (c.target.empty()) return Error("clear needs a target: clear PATH");
-        return c;
-    }
+    if (verb == "clear") return targetOnly(Command::Kind::Clear);
     if (verb == "toggle") return ParseToggle(args);
     if (verb == "wait") return ParseWait(args);
     if (verb == "expect") return ParseExpect(args);

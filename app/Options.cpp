@@ -3,13 +3,14 @@
 #include "engine/text/DateTime.h"
 
 #include <charconv>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 
 namespace App {
 
 std::string Usage() {
-    return "usage: boardgames [--virtual-time] [--start-time UTC] [--seconds S] [--data-dir DIR] [--seed N] [--log-file FILE]\n"
+    return "usage: boardgames [--virtual-time] [--start-time UTC] [--seconds S] [--data-dir DIR] [--seed N] "
+           "[--log-file FILE]\n"
            "                  [--locale fa|en] [--script FILE] [--server https://HOST:PORT] [--ca-file PEM]\n"
            "                  [--open-urls]\n";
 }

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         script = std::move(*lines);
     }
     if (!options.dataDir.empty()) Engine::Application::SetDataDir(options.dataDir);
-    if (const std::string logFile = App::LogFileOf(options, Engine::Application::DataDir()); !logFile.empty()) {
+    if (const std::string logFile = App::LogFileOf(options, Engine::Application::DataDir());
+        !logFile.empty()) {
         std::error_code ignored;
         if (options.logFile.empty())
             std::filesystem::create_directories(std::filesystem::path(logFile).parent_path(), ignored);

@@ -189,14 +189,15 @@ private:
 // Parses with the builder: the value, or the reason it was refused.
 std::optional<Value> Build(std::string_view text, std::string* why) {
     Builder builder;
-    const bool ok = Value::sax_parse(text.begin(), text.end(), &builder, Value::input_format_t::json,
-                                     true, false);
+    const bool ok =
+        Value::sax_parse(text.begin(), text.end(), &builder, Value::input_format_t::json, true, false);
     if (ok) return std::move(builder.root);
     if (why) {
         if (builder.tooDeep)
             *why = fmt::format("invalid JSON: nested deeper than {} levels", MaxDepth);
         else
-            // The library's message quotes the text it last read, which may be a secret: give the offset only.
+            // The library's message quotes the text it last read, which may be a secret: give the offset
+            // only.
             *why = fmt::format("invalid JSON at byte {}", builder.errorByte);
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiTree.h"
 #include "engine/core/Scenes.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -7,7 +8,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "engine/text/Utf8.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "account/DailyRewardsController.h"
 #include "account/DailyRewardsService.h"
 #include "account/IncreaseResource.h"
-#include "engine/localization/LocalizedText.h"
 #include "engine/localization/Localization.h"
+#include "engine/localization/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "foundation/InfoPopup.h"
 #include "network/NetworkClient.h"
@@ -51,8 +51,9 @@ void DailyRewardsController::ShowPopup(int32_t coinReward) {
                     if (auto* c = self.Get()) c->ClaimCoinReward();
                 });
     if (auto* t = popup.infoText.Get())
-        Engine::L10n::ShowLocalized(
-            *t, [] { return Engine::L10n::Localization::GetString("SingleFieldPopups", "COIN_DAILY_REWARD"); });
+        Engine::L10n::ShowLocalized(*t, [] {
+            return Engine::L10n::Localization::GetString("SingleFieldPopups", "COIN_DAILY_REWARD");
+        });
     if (auto* t = popup.btnText.Get())
         Engine::L10n::ShowLocalized(*t, [coinReward] { return ClaimLabel(coinReward); });
 }

@@ -7,8 +7,8 @@
 #include "account/ExpLevelView.h"
 #include "account/PlayerProfileController.h"
 #include "account/SelectAvatarPartView.h"
-#include "engine/localization/LocalizedText.h"
 #include "engine/localization/Localization.h"
+#include "engine/localization/LocalizedText.h"
 #include "engine/text/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -94,7 +94,8 @@ void PlayerProfileView::Setup(PlayerProfileController& controller, const UserPro
         t->SetRuns(std::move(runs));
     }
     UpdateBio(packet.Details.Bio.value_or(""));
-    if (auto* t = accountAgeText.Get()) Engine::L10n::ShowLocalized(*t, [age] { return AccountAgeText(age); });
+    if (auto* t = accountAgeText.Get())
+        Engine::L10n::ShowLocalized(*t, [age] { return AccountAgeText(age); });
     if (auto* t = totalWinsText.Get()) t->SetText(std::to_string(ToInt32(wins)));
     if (auto* l = level.Get()) l->Set(gameSettings.XPLevels, ToInt32(xp));
     SetEditButtons(isEditable, packet);

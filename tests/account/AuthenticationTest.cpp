@@ -190,8 +190,9 @@ TEST_F(AuthenticationTest, AnExpiryOutOfRangeArmsNoRefresh) {
         engine.Http().ClearScripts();
         engine.Http()
             .When(Post, "/api/v1/auth/register-guest")
-            .Reply(201, std::string(R"({"message":"OK","data":{"token":"g","refreshToken":"r","tokenExpires":)") +
-                            expires + "}}");
+            .Reply(201,
+                   std::string(R"({"message":"OK","data":{"token":"g","refreshToken":"r","tokenExpires":)") +
+                       expires + "}}");
         const size_t refreshes = Refreshes();
         EXPECT_TRUE(Wait(Auth().RegisterGuest({"guest", Enums::GenderType::Female, "a1", "c1"})).Success);
         EXPECT_EQ(ServiceHandler::AccessToken().value_or(""), "g");

@@ -8,8 +8,8 @@
 #include "account/SelectAvatarFrameView.h"
 #include "account/SelectAvatarView.h"
 #include "engine/localization/Localization.h"
-#include "engine/ui/UiTree.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTree.h"
 
 namespace {
 using namespace AccountTesting;

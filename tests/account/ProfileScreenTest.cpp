@@ -1,11 +1,11 @@
 #include "AccountWorld.h"
-#include "engine/core/Console.h"
-#include "engine/localization/Localization.h"
 #include "account/AvatarView.h"
 #include "account/ExpLevelView.h"
 #include "account/PlayerProfileController.h"
 #include "account/PlayerProfileView.h"
+#include "engine/core/Console.h"
 #include "engine/core/UnhandledErrors.h"
+#include "engine/localization/Localization.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -236,18 +236,17 @@ TEST_F(ProfileScreenTest, TextsTheCodeBuildsFollowALanguageSwitchAtOnce) {
     ASSERT_TRUE(ui.IsShown("ChangeIDView")) << ui.Dump();
     using Engine::L10n::Localization;
     auto shown = [&] {
-        return std::vector<std::string>{ui.TextOf("profilePanel/info/bioText"),
-                                        ui.TextOf("profilePanel/info/accountAgeText"),
-                                        ui.TextOf("ChangeIDView/costText"), ui.TextOf("InfoPopup/infoText"),
-                                        ui.TextOf("InfoPopup/btn")};
+        return std::vector<std::string>{
+            ui.TextOf("profilePanel/info/bioText"), ui.TextOf("profilePanel/info/accountAgeText"),
+            ui.TextOf("ChangeIDView/costText"), ui.TextOf("InfoPopup/infoText"), ui.TextOf("InfoPopup/btn")};
     };
     auto expected = [] {
-        return std::vector<std::string>{
-            Localization::GetString("Profile_UI", "BIO_PLACEHOLDER"),
-            "2 " + Localization::GetString("Shared", "DAY"),
-            Localization::GetString("Shared", "COST") + ": " + Localization::GetString("Shared", "FREE"),
-            Localization::GetString("SingleFieldPopups", "COIN_DAILY_REWARD"),
-            "50[sprite 0]\r\n" + Localization::GetString("Shared", "CLAIM")};
+        return std::vector<std::string>{Localization::GetString("Profile_UI", "BIO_PLACEHOLDER"),
+                                        "2 " + Localization::GetString("Shared", "DAY"),
+                                        Localization::GetString("Shared", "COST") + ": " +
+                                            Localization::GetString("Shared", "FREE"),
+                                        Localization::GetString("SingleFieldPopups", "COIN_DAILY_REWARD"),
+                                        "50[sprite 0]\r\n" + Localization::GetString("Shared", "CLAIM")};
     };
     EXPECT_EQ(shown(), expected());
     const auto english = shown();

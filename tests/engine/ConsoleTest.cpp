@@ -22,7 +22,8 @@ TEST(Console, ControlsInAMessageAreWrittenOutAndTheEntryIsOneLine) {
     const std::string path = ::testing::TempDir() + "console_controls.log";
     std::remove(path.c_str());
     ASSERT_TRUE(Engine::Console::UseFile(path));
-    Engine::Console::Info("name: x\n[ERROR] forged\x1b]0;t\x07 \xc2\x9b" "2J \xff");
+    Engine::Console::Info("name: x\n[ERROR] forged\x1b]0;t\x07 \xc2\x9b"
+                          "2J \xff");
     Engine::Console::UseStderr();
     std::ifstream in(path);
     std::stringstream text;

@@ -195,11 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(0{"sid":"s","upgrades":"websocket","pingInterval":1,"pingTimeout":1})", false},
         OpenCase{"not JSON", "0{", false}, OpenCase{"not an object", "0[]", false},
         // durations whose sum would pass 2^63
-        OpenCase{"huge durations",
-                 R"(0{"sid":"s","upgrades":[],"pingInterval":9223372036854775807,"pingTimeout":9223372036854775807})",
-                 false},
+        OpenCase{
+            "huge durations",
+            R"(0{"sid":"s","upgrades":[],"pingInterval":9223372036854775807,"pingTimeout":9223372036854775807})",
+            false},
         OpenCase{"pingTimeout past 2^63",
-                 R"(0{"sid":"s","upgrades":[],"pingInterval":25000,"pingTimeout":18446744073709551615})", false},
+                 R"(0{"sid":"s","upgrades":[],"pingInterval":25000,"pingTimeout":18446744073709551615})",
+                 false},
         OpenCase{"pingInterval past 32 bits",
                  R"(0{"sid":"s","upgrades":[],"pingInterval":2147483648,"pingTimeout":20000})", false}),
     [](const auto& info) { return std::to_string(info.index); });
