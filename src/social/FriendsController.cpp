@@ -42,6 +42,8 @@ std::string FriendsController::GetLocalizedErrorCode(const std::string& errorCod
 }
 
 FriendsControllerView* FriendsController::View() {
+    // the tab that shows the screen may ask for a load before the screen has started
+    if (!_view) _view = Engine::Ref<FriendsControllerView>(GetComponent<FriendsControllerView>());
     return _view.Get();
 }
 

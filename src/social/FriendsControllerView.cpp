@@ -112,6 +112,7 @@ Engine::Routine FriendsControllerView::RebuildLayoutsRoutine() {
 void FriendsControllerView::OpenRequestToUser() {
     if (!requestToUserPopup) return;
     auto* controller = _controller.Get();
+    if (!controller) controller = GetComponent<FriendsController>();
     if (!controller) return;
     auto& popup = Engine::Instantiate<RequestToUserView>(requestToUserPopup);
     _requestToUserInstance = Engine::Ref<RequestToUserView>(popup);
