@@ -89,17 +89,7 @@ void BuildDotsAndBoxesScene() {
     auto& turn = W::PlainText(&managerObject, "turnTitle");
     turn.GameObject().SetActive(false);
     view.turnTitle = turn;
-    auto& bar = W::Panel(&managerObject, "timerBar");
-    auto& slider = bar.AddComponent<Engine::Ui::Slider>();
-    slider.SetValue(1);
-    view.timer = slider;
-    view.timerFill = W::Picture(&bar, "timerFill");
-    // our choice: green while most of the turn is left, through yellow to red at the end
-    view.timerColor.SetKeys({{Engine::Color{0.90f, 0.20f, 0.20f, 1}, 0},
-                             {Engine::Color{0.95f, 0.80f, 0.20f, 1}, 0.5f},
-                             {Engine::Color{0.25f, 0.75f, 0.35f, 1}, 1}},
-                            {{1, 0}, {1, 1}});
-    bar.SetActive(false);
+    BuildTimerBar(managerObject, view.timer, view.timerFill, view.timerColor);
 
     // the results and the waiting panel above everything
     for (const char* name : {"twoPlayerResultsView", "matchmakeView"})
