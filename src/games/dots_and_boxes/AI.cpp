@@ -2,7 +2,7 @@
 #include "engine/core/Random.h"
 #include "engine/tween/Tweening.h"
 #include "games/dots_and_boxes/GameManager.h"
-#include "games/dots_and_boxes/LineChannel.h"
+#include "games/dots_and_boxes/DotsAndBoxesSocket.h"
 #include "network/NetworkClient.h"
 #include "network/socket/SocketHandler.h"
 
@@ -17,7 +17,7 @@ void AI::Init(const std::string& id) {
     auto socket = NetworkClient::Instance().SocketHandler();
     if (!socket) return;
     _socket = socket;
-    _lineSub = LineChannel::Subscribe(*socket, *this, [this](const AddLinePacket& p) { OnLineAdded(p); });
+    _lineSub = socket->DotsAndBoxesSocket().OnLineAdded.Add(*this, [this](const AddLinePacket& p) { OnLineAdded(p); });
     _turnSub = socket->OnTurnChange.Add(*this, [this](const UserTurnPacket& p) { OnTurnChanged(p); });
     // The local player begins; before the match is a bot match this raise is dropped, and the first turn
     // comes with the match state.
@@ -27,7 +27,7 @@ void AI::Init(const std::string& id) {
 void AI::OnDestroy() {
     if (auto socket = _socket.lock()) {
         socket->OnTurnChange.Remove(_turnSub);
-        LineChannel::Unsubscribe(*socket, _lineSub);
+        socket->DotsAndBoxesSocket().OnLineAdded.Remove(_lineSub);
     }
     _socket.reset();
 }
@@ -79,7 +79,7 @@ void AI::MakeMove() {
         return;
     }
     const LineKey key = choice.line->Key();
-    LineChannel::EmitOnLineAdded(*socket, AddLinePacket(botId, key.X, key.Y, key.Dir, choice.completesBox));
+    socket->DotsAndBoxesSocket().OnLineAdded.Emit(AddLinePacket(botId, key.X, key.Y, key.Dir, choice.completesBox));
 }
 
 void AI::OnLineAdded(const AddLinePacket& packet) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "games/dots_and_boxes/DotsAndBoxesPackets.h"
-#include "games/shared/GameRestClient.h"
+#include "matches/GameRestClient.h"
 #include "network/rest/Models.h"
 
 #include <memory>

@@ -3,11 +3,11 @@
 #include "engine/core/RectTransform.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/ColorUtility.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "games/dots_and_boxes/AI.h"
 #include "games/dots_and_boxes/DotsAndBoxesGame.h"
 #include "games/dots_and_boxes/GameManagerView.h"
-#include "games/dots_and_boxes/LineChannel.h"
+#include "games/dots_and_boxes/DotsAndBoxesSocket.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
 #include "network/socket/SocketHandler.h"
@@ -20,16 +20,6 @@ namespace Games::DotsAndBoxes {
 using Game::Network::NetworkClient;
 
 namespace {
-
-void Warn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
-void Error(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogError(line);
-}
-void NetworkError(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkError(line);
-}
 
 std::shared_ptr<Game::Network::Socket::SocketHandler> Socket() {
     if (!NetworkClient::HasInstance()) return nullptr;
@@ -90,12 +80,12 @@ void GameManager::InitGame() {
     try {
         _board = std::make_shared<const DotsAndBoxesBoard>(rowsCount, columnsCount);
     } catch (const std::exception& e) {
-        Error(std::string("DotsAndBoxesGameManager:: InitGame:: ") + e.what());
+        Logger::Log::Error("DotsAndBoxesGameManager:: InitGame:: ", e.what());
         return;
     }
     _state = std::make_unique<DotsAndBoxesState>(_board);
     if (!holder.Get()) {
-        Error("DotsAndBoxesGameManager:: InitGame:: the board has no holder");
+        Logger::Log::Error("DotsAndBoxesGameManager:: InitGame:: the board has no holder");
         return;
     }
     CreateDots();
@@ -230,7 +220,7 @@ Line* GameManager::GetEmptySpot() const {
     for (const auto& ref : currentLines)
         if (auto* line = ref.Get(); line && !line->IsSelected()) free.push_back(line);
     if (free.empty()) {
-        Warn("DotsAndBoxesGameManager:: GetEmptySpot:: Theres is no empty line available");
+        Logger::Log::Warning("DotsAndBoxesGameManager:: GetEmptySpot:: Theres is no empty line available");
         return nullptr;
     }
     return free[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(free.size())))];
@@ -275,13 +265,13 @@ void GameManager::AwakeMethod() {
     StartWaitingPhase();
     if (auto socket = Socket()) {
         _socket = socket;
-        _lineSub = LineChannel::Subscribe(*socket, *this, [this](const AddLinePacket& p) { OnLineAdded(p); });
+        _lineSub = socket->DotsAndBoxesSocket().OnLineAdded.Add(*this, [this](const AddLinePacket& p) { OnLineAdded(p); });
     }
 }
 
 void GameManager::OnDestroyMethod() {
     OnlineGameManager::OnDestroyMethod();
-    if (auto socket = _socket.lock()) LineChannel::Unsubscribe(*socket, _lineSub);
+    if (auto socket = _socket.lock()) socket->DotsAndBoxesSocket().OnLineAdded.Remove(_lineSub);
     _socket.reset();
     if (_matchTimer) _matchTimer->StopTimer();
 }
@@ -308,12 +298,12 @@ Engine::Task<> GameManager::MatchStartFlow(std::string matchId) {
     try {
         mine = info.Data.MyUser();
     } catch (const std::exception& e) {
-        NetworkError(std::string("DotsAndBoxesGameManager:: OnMatchStartAsync:: ") + e.what() +
+        Logger::Log::NetworkError(std::string("DotsAndBoxesGameManager:: OnMatchStartAsync:: ") + e.what() +
                      "; the match waits. Data: " + info.Data.ToString());
         co_return;
     }
     if (!mine) {
-        NetworkError("DotsAndBoxesGameManager:: OnMatchStartAsync:: the match state does not list the local "
+        Logger::Log::NetworkError("DotsAndBoxesGameManager:: OnMatchStartAsync:: the match state does not list the local "
                      "player; the match waits. Data: " +
                      info.Data.ToString());
         co_return;
@@ -399,7 +389,8 @@ void GameManager::SelectLine(Line& line) {
     OnLineSelected(line, _localPlayerId);
     if (_startedWithBot) {
         if (auto socket = Socket())
-            LineChannel::EmitOnLineAdded(*socket, AddLinePacket(UserTurnId(), key.X, key.Y, key.Dir, _isBoxComplete));
+            socket->DotsAndBoxesSocket().OnLineAdded.Emit(
+                AddLinePacket(UserTurnId(), key.X, key.Y, key.Dir, _isBoxComplete));
     } else if (auto* client = Client()) {
         _pending = true;
         Engine::StartFlow(*this, client->AddLine(MatchId(), AddLinePacket(key.X, key.Y, key.Dir, _isBoxComplete)));
@@ -412,13 +403,13 @@ void GameManager::OnLineAdded(const AddLinePacket& packet) {
     if (packet.IsMe()) return;
     Line* line = FindLine(packet.Key());
     if (!line) {
-        NetworkError("DotsAndBoxesGameManager:: OnLineAdded:: No line of the grid has these coordinates; it is "
+        Logger::Log::NetworkError("DotsAndBoxesGameManager:: OnLineAdded:: No line of the grid has these coordinates; it is "
                      "ignored. Data: " +
                      packet.ToString());
         return;
     }
     if (line->IsSelected()) {
-        NetworkError("DotsAndBoxesGameManager:: OnLineAdded:: The line is drawn already; it is ignored. Data: " +
+        Logger::Log::NetworkError("DotsAndBoxesGameManager:: OnLineAdded:: The line is drawn already; it is ignored. Data: " +
                      packet.ToString());
         return;
     }

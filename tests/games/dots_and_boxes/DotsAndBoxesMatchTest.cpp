@@ -227,7 +227,7 @@ TEST_F(DotsMatch, RelayedLinesOutsideTheGridUnknownOrDrawnAlreadyAreIgnoredAndTh
     struct Case {
         const char* what;
         Engine::Json::Value payload;
-        const char* logged;
+        const char* logged; // none: the channel reports a packet that does not read, and raises nothing
     } cases[] = {
         {"outside the grid",
          {{"userId", "opp"}, {"posX", 4}, {"posY", 0}, {"direction", "HORIZONTAL"}, {"hasCompletedBox", false}},
@@ -237,18 +237,22 @@ TEST_F(DotsMatch, RelayedLinesOutsideTheGridUnknownOrDrawnAlreadyAreIgnoredAndTh
          "No line of the grid has these coordinates; it is ignored. Data: {\"userId\":\"opp\",\"posX\":-1"},
         {"unknown direction",
          {{"userId", "opp"}, {"posX", 0}, {"posY", 0}, {"direction", "DIAGONAL"}, {"hasCompletedBox", false}},
-         "The line does not read as a line and is ignored"},
+         nullptr},
         {"drawn already",
          {{"userId", "opp"}, {"posX", 1}, {"posY", 1}, {"direction", "VERTICAL"}, {"hasCompletedBox", true}},
          "The line is drawn already; it is ignored."},
-        {"not a line at all", Engine::Json::Value("line"), "Data: \"line\""},
+        {"not a line at all", Engine::Json::Value("line"), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const int reported = engine.UnhandledCount();
         Emit("dot-and-box:add-line", c.payload);
         EXPECT_EQ(m.State()->DrawnCount(), 1);
         EXPECT_EQ(m.OpponentPlayers()[0]->Score, 0);
-        EXPECT_TRUE(engine.LogContains(c.logged));
+        if (c.logged)
+            EXPECT_TRUE(engine.LogContains(c.logged));
+        else
+            EXPECT_EQ(engine.UnhandledCount(), reported + 1);
     }
     EXPECT_EQ(m.currentLines[Index(V, 1, 1)]->image->Color(), colour);
     // the match goes on
