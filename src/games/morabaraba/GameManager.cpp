@@ -312,7 +312,7 @@ void GameManager::ClearMarks(bool selection) {
 void GameManager::OnTurnChanged(const UserTurnPacket& packet) {
     OnlineGameManager::OnTurnChanged(packet);
     if (IsMatchOver()) return;
-    if (_matchTimer && _state) _matchTimer->RestartTimer();
+    if (_matchTimer && IsMatchStarted()) _matchTimer->RestartTimer();
     ShowTurnText();
     if (auto* v = _view.Get()) {
         if (_isMyTurn)
