@@ -4,6 +4,7 @@
 #include "games/morabaraba/BotChoices.h"
 #include "games/morabaraba/GameManager.h"
 #include "network/NetworkClient.h"
+#include "games/morabaraba/MorabarabaSocket.h"
 #include "network/socket/SocketHandler.h"
 
 namespace Games::Morabaraba {
@@ -26,15 +27,11 @@ void AI::Init(const std::string& id) {
     _socket = socket;
     auto& channel = socket->MorabarabaSocket();
     // after the manager's own subscriptions: the bot sees every move once the manager has applied it
-    _addSub = channel.On("morabaraba:add-cows").Add(*this, [this](const Engine::Json::Value& v) {
-        AfterMove(v.is_object() && v.contains("userId") && v["userId"].is_string() ? v["userId"].get<std::string>() : "");
-    });
-    _moveSub = channel.On("morabaraba:move-cow").Add(*this, [this](const Engine::Json::Value& v) {
-        AfterMove(v.is_object() && v.contains("userId") && v["userId"].is_string() ? v["userId"].get<std::string>() : "");
-    });
-    _dropSub = channel.On("morabaraba:drop-cow").Add(*this, [this](const Engine::Json::Value& v) {
+    _addSub = channel.OnAddCow.Add(*this, [this](const Packets::AddCowPacket& p) { AfterMove(p.UserId); });
+    _moveSub = channel.OnMoveCow.Add(*this, [this](const Packets::MoveCowPacket& p) { AfterMove(p.UserId); });
+    _dropSub = channel.OnDropCow.Add(*this, [this](const Packets::DropCowPacket& p) {
         _createdMill = false;
-        HandleTurn(v.is_object() && v.contains("userId") && v["userId"].is_string() ? v["userId"].get<std::string>() : "");
+        HandleTurn(p.UserId);
     });
     _turnSub = socket->OnTurnChange.Add(
         *this, [this](const Game::Network::Socket::Match::Models::UserTurnPacket& p) { OnTurnChanged(p); });
@@ -44,9 +41,9 @@ void AI::Init(const std::string& id) {
 void AI::OnDestroy() {
     if (auto socket = _socket.lock()) {
         auto& channel = socket->MorabarabaSocket();
-        channel.On("morabaraba:add-cows").Remove(_addSub);
-        channel.On("morabaraba:move-cow").Remove(_moveSub);
-        channel.On("morabaraba:drop-cow").Remove(_dropSub);
+        channel.OnAddCow.Remove(_addSub);
+        channel.OnMoveCow.Remove(_moveSub);
+        channel.OnDropCow.Remove(_dropSub);
         socket->OnTurnChange.Remove(_turnSub);
     }
     _socket.reset();

@@ -2,12 +2,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scenes.h"
 #include "engine/localization/Localization.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "games/morabaraba/AI.h"
 #include "games/morabaraba/GameManagerView.h"
 #include "games/morabaraba/MorahbarabaGame.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
+#include "games/morabaraba/MorabarabaSocket.h"
 #include "network/socket/SocketHandler.h"
 
 #include <algorithm>
@@ -18,32 +19,10 @@ using Game::Network::NetworkClient;
 
 namespace {
 
-void Error(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogError(line);
-}
-void NetworkWarn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkWarning(line);
-}
 
 std::shared_ptr<Game::Network::Socket::SocketHandler> Socket() {
     if (!NetworkClient::HasInstance()) return nullptr;
     return NetworkClient::Instance().SocketHandler();
-}
-
-const std::string ADD_COW = "morabaraba:add-cows";
-const std::string MOVE_COW = "morabaraba:move-cow";
-const std::string DROP_COW = "morabaraba:drop-cow";
-
-// Reads a relayed packet; one that does not fit is reported and dropped.
-template <class P>
-std::optional<P> Read(const Engine::Json::Value& payload, const std::string& handler) {
-    try {
-        return Engine::Json::FromJson<P>(payload);
-    } catch (const std::exception& e) {
-        NetworkWarn("Morabaraba:: GameManager:: " + handler + ":: a packet that does not fit is ignored: " +
-                    e.what() + " Data: " + Engine::Json::Dump(payload));
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -140,10 +119,10 @@ void GameManager::AwakeMethod() {
     try {
         _board = MorabarabaBoard::Load();
     } catch (const std::exception& e) {
-        Error(std::string("Morabaraba:: GameManager:: AwakeMethod:: the board could not be loaded: ") + e.what());
+        Logger::Log::Error(std::string("Morabaraba:: GameManager:: AwakeMethod:: the board could not be loaded: ") + e.what());
     }
     if (_board && static_cast<int>(positions.size()) != _board->PointCount())
-        Error("Morabaraba:: GameManager:: AwakeMethod:: the scene's points do not match the board");
+        Logger::Log::Error("Morabaraba:: GameManager:: AwakeMethod:: the scene's points do not match the board");
     for (const auto& ref : positions)
         if (auto* p = ref.Get()) p->Init([this](Position& point) { OnSelectPosition(point); });
     DestroyBases();
@@ -155,15 +134,9 @@ void GameManager::AwakeMethod() {
     if (auto socket = Socket()) {
         _socket = socket;
         auto& channel = socket->MorabarabaSocket();
-        _addSub = channel.On(ADD_COW).Add(*this, [this](const Engine::Json::Value& v) {
-            if (auto p = Read<AddCowPacket>(v, "OnAddCow")) OnAddCow(*p);
-        });
-        _moveSub = channel.On(MOVE_COW).Add(*this, [this](const Engine::Json::Value& v) {
-            if (auto p = Read<MoveCowPacket>(v, "OnMoveCow")) OnMoveCow(*p);
-        });
-        _dropSub = channel.On(DROP_COW).Add(*this, [this](const Engine::Json::Value& v) {
-            if (auto p = Read<DropCowPacket>(v, "OnDropCow")) OnDropCow(*p);
-        });
+        _addSub = channel.OnAddCow.Add(*this, [this](const AddCowPacket& p) { OnAddCow(p); });
+        _moveSub = channel.OnMoveCow.Add(*this, [this](const MoveCowPacket& p) { OnMoveCow(p); });
+        _dropSub = channel.OnDropCow.Add(*this, [this](const DropCowPacket& p) { OnDropCow(p); });
     }
 }
 
@@ -171,24 +144,24 @@ void GameManager::OnDestroyMethod() {
     OnlineGameManager::OnDestroyMethod();
     if (auto socket = _socket.lock()) {
         auto& channel = socket->MorabarabaSocket();
-        channel.On(ADD_COW).Remove(_addSub);
-        channel.On(MOVE_COW).Remove(_moveSub);
-        channel.On(DROP_COW).Remove(_dropSub);
+        channel.OnAddCow.Remove(_addSub);
+        channel.OnMoveCow.Remove(_moveSub);
+        channel.OnDropCow.Remove(_dropSub);
     }
     _socket.reset();
     if (_matchTimer) _matchTimer->StopTimer();
 }
 
 void GameManager::EmitAddCow(const AddCowPacket& packet) {
-    if (auto socket = Socket()) socket->MorabarabaSocket().Raise(ADD_COW, Engine::Json::ToJson(packet));
+    if (auto socket = Socket()) socket->MorabarabaSocket().OnAddCow.Emit(packet);
 }
 
 void GameManager::EmitMoveCow(const MoveCowPacket& packet) {
-    if (auto socket = Socket()) socket->MorabarabaSocket().Raise(MOVE_COW, Engine::Json::ToJson(packet));
+    if (auto socket = Socket()) socket->MorabarabaSocket().OnMoveCow.Emit(packet);
 }
 
 void GameManager::EmitDropCow(const DropCowPacket& packet) {
-    if (auto socket = Socket()) socket->MorabarabaSocket().Raise(DROP_COW, Engine::Json::ToJson(packet));
+    if (auto socket = Socket()) socket->MorabarabaSocket().OnDropCow.Emit(packet);
 }
 
 void GameManager::EmitTurn(const std::string& userId) {
@@ -234,11 +207,11 @@ Engine::Task<> GameManager::MatchStartFlow(std::string matchId) {
         mine = info.Data.MyUser();
         other = info.Data.OpponentUser();
     } catch (const std::exception& e) {
-        NetworkWarn(std::string("Morabaraba:: GameManager:: MatchStart:: ") + e.what());
+        Logger::Log::NetworkWarning(std::string("Morabaraba:: GameManager:: MatchStart:: ") + e.what());
         co_return;
     }
     if (!mine) {
-        NetworkWarn("Morabaraba:: GameManager:: MatchStart:: the match info does not list the local player");
+        Logger::Log::NetworkWarning("Morabaraba:: GameManager:: MatchStart:: the match info does not list the local player");
         co_return;
     }
     OnTurnChanged(UserTurnPacket{info.Data.TurnUserId});
@@ -273,7 +246,7 @@ void GameManager::AddCowToBase(bool mine) {
     auto* base = (mine ? playerCowsBase : opponentCowsBase).Get();
     const auto& name = mine ? playerCowTemplate : opponentCowTemplate;
     if (!base || !Engine::Templates::Has(name)) {
-        Error("Morabaraba:: GameManager:: AddCowToBase:: no base or cow template for the side");
+        Logger::Log::Error("Morabaraba:: GameManager:: AddCowToBase:: no base or cow template for the side");
         return;
     }
     auto& cow = Engine::Instantiate<Cow>(Engine::Templates::Get(name), base);
@@ -409,7 +382,7 @@ bool GameManager::AddCowToBoard(Cow& cow, Position& point) {
     try {
         outcome = _state->Place(seat, point.GetPosition());
     } catch (const std::exception& e) {
-        NetworkWarn(std::string("Morabaraba:: GameManager:: AddCowToBoard:: ") + e.what());
+        Logger::Log::NetworkWarning(std::string("Morabaraba:: GameManager:: AddCowToBoard:: ") + e.what());
         return false;
     }
     Remove(SideBase(seat), cow);
@@ -428,7 +401,7 @@ bool GameManager::MoveCowToPosition(Cow& cow, Position& point) {
     try {
         outcome = _state->Move(SeatOf(cow.UserId()), {from->GetPosition(), point.GetPosition()});
     } catch (const std::exception& e) {
-        NetworkWarn(std::string("Morabaraba:: GameManager:: MoveCowToPosition:: ") + e.what());
+        Logger::Log::NetworkWarning(std::string("Morabaraba:: GameManager:: MoveCowToPosition:: ") + e.what());
         return false;
     }
     cow.MoveToPosition(point);
@@ -475,7 +448,7 @@ bool GameManager::ShootCow(Cow& cow) {
     try {
         _state->Shoot(SeatOf(UserTurnId()), point->GetPosition());
     } catch (const std::exception& e) {
-        NetworkWarn(std::string("Morabaraba:: GameManager:: ShootCow:: ") + e.what());
+        Logger::Log::NetworkWarning(std::string("Morabaraba:: GameManager:: ShootCow:: ") + e.what());
         return false;
     }
     if (point->CurrentCow() == &cow) point->ClearCow();
@@ -509,7 +482,7 @@ void GameManager::CheckForChangePhase() {
 // --- relayed moves ---
 
 void GameManager::BadPacket(const std::string& handler, const std::string& why, const std::string& json) {
-    NetworkWarn("Morabaraba:: GameManager:: " + handler + ":: " + why + ", the packet is ignored. Data: " + json);
+    Logger::Log::NetworkWarning("Morabaraba:: GameManager:: " + handler + ":: " + why + ", the packet is ignored. Data: " + json);
 }
 
 void GameManager::OnAddCow(const AddCowPacket& packet) {

@@ -1,5 +1,4 @@
 #include "games/morabaraba/MorahbarabaGame.h"
-#include "engine/text/Url.h"
 #include "network/rest/ServiceHandler.h"
 
 #include <stdexcept>
@@ -36,26 +35,19 @@ std::string Body(std::initializer_list<std::pair<const char*, Engine::Json::Valu
     return Engine::Json::Dump(body);
 }
 
-template <class T>
-Engine::Task<Rest::Models::RequestResult<T>> Send(const std::shared_ptr<ServiceHandler>& handler, std::string path,
-                                                  HttpMethod method, std::optional<std::string> body = std::nullopt) {
-    if (!handler) return Engine::Tasks::FromResult(Rest::Models::RequestResult<T>{});
-    return handler->SendRequestAsync<T>("/api/v1/morabaraba/" + std::move(path), method, std::move(body));
-}
-
 } // namespace
 
 Engine::Task<Rest::Models::RequestResult<Models::MorabarabaInfoResponse>>
 MorahbarabaGame::GetInfo(const std::string& matchId) {
     Log("GetInfo", "Get match info request sent.");
-    return Send<Models::MorabarabaInfoResponse>(Handler(), Engine::Text::Url::EncodePathSegment(matchId), HttpMethod::Get);
+    return Send<Models::MorabarabaInfoResponse>(BasePath() + Segment(matchId), HttpMethod::Get);
 }
 
 Engine::Task<Rest::Models::RequestResult<bool>> MorahbarabaGame::AddCow(const std::string& matchId, int position,
                                                                         bool completedMill) {
     auto body = Body({{"position", position}, {"hasCompletedMill", completedMill}});
     Log("AddCow", "Add cow request sent. Body: " + body);
-    return Send<bool>(Handler(), Engine::Text::Url::EncodePathSegment(matchId) + "/cows", HttpMethod::Post, body);
+    return Send<bool>(BasePath() + Segment(matchId) + "/cows", HttpMethod::Post, body);
 }
 
 Engine::Task<Rest::Models::RequestResult<bool>> MorahbarabaGame::MoveCow(const std::string& matchId, int fromPos,
@@ -63,13 +55,13 @@ Engine::Task<Rest::Models::RequestResult<bool>> MorahbarabaGame::MoveCow(const s
     auto body =
         Body({{"fromPosition", fromPos}, {"hasCompletedMill", completedMill}, {"toPosition", toPos}});
     Log("MoveCow", "Move cow request sent. Body: " + body);
-    return Send<bool>(Handler(), Engine::Text::Url::EncodePathSegment(matchId) + "/cows/move", HttpMethod::Post, body);
+    return Send<bool>(BasePath() + Segment(matchId) + "/cows/move", HttpMethod::Post, body);
 }
 
 Engine::Task<Rest::Models::RequestResult<bool>> MorahbarabaGame::Drop(const std::string& matchId, int position) {
     auto body = Body({{"position", position}});
     Log("Drop", "Drop cow request sent. Body: " + body);
-    return Send<bool>(Handler(), Engine::Text::Url::EncodePathSegment(matchId) + "/cows/drop", HttpMethod::Post, body);
+    return Send<bool>(BasePath() + Segment(matchId) + "/cows/drop", HttpMethod::Post, body);
 }
 
 } // namespace Game::Network::Rest::Services::Games

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "games/morabaraba/MorabarabaPackets.h"
-#include "games/shared/GameRestClient.h"
+#include "matches/GameRestClient.h"
 #include "matches/GamesModels.h"
 #include "network/rest/Models.h"
 

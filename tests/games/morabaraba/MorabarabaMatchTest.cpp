@@ -138,6 +138,10 @@ TEST_F(MorabarabaMatch, ABotMatchIsPlayedByTapsToTheResultsPanel) {
     EXPECT_EQ(Posts(), 0);
     EXPECT_TRUE(tappedOutOfTurn);
     EXPECT_TRUE(sawMoving);
+    // the player's and the bot's steps were raised on the phone
+    EXPECT_TRUE(engine.LogContains("MorabarabaSocket:: EmitOnCowAdded:: Cow add emitted. Data: {\"userId\":\"me\""));
+    EXPECT_TRUE(engine.LogContains("MorabarabaSocket:: EmitOnCowMoved:: Cow move emitted. Data: {\"userId\":\"Bot "));
+    EXPECT_TRUE(engine.LogContains("MorabarabaSocket:: EmitOnCowDropped:: Cow drop emitted."));
     EXPECT_EQ(m.LocalPlayer()->Score, shots);
     ASSERT_TRUE(ui.IsShown("twoPlayerResultsView"));
     EXPECT_FALSE(ui.IsShown("turnText"));
@@ -179,6 +183,7 @@ TEST_F(MorabarabaMatch, AnOnlineMatchPostsLocalStepsAppliesRelayedOnesAndIgnores
     // the opponent's placement
     Emit("morabaraba:add-cows", {{"userId", "opp"}, {"position", 9}});
     EXPECT_EQ(ui.TextOf("point_9/Label"), "9: opponent's");
+    EXPECT_TRUE(engine.LogContains("MorabarabaSocket:: OnCowAdded:: Cow added. Data: {\"userId\":\"opp\",\"position\":9}"));
     EXPECT_EQ(m.GetCows("opp").size(), 12u);
     Emit("change-turn-user", {{"userId", "me"}});
     // while the opponent's cow still glides, a tap changes nothing
