@@ -24,25 +24,30 @@ int Pick(std::mt19937& rng, size_t n) {
     return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(rng);
 }
 
+// The seat's turn: a uniform placement or move, then its shot if that made a mill. False when the match
+// ends at this turn change (the seat cannot move, or ten moves at three against three).
+bool RandomTurn(MorabarabaState& s, int turn, std::mt19937& rng) {
+    if (!s.CanMoveAnyCow(turn) || s.ThreeCowsMoveCount() >= 10) return false;
+    if (s.CurrentPhase() == Enums::Phase::Placing) {
+        const auto points = s.LegalPlacements(turn);
+        s.Place(turn, points[static_cast<size_t>(Pick(rng, points.size()))]);
+    } else {
+        const auto moves = s.LegalMoves(turn);
+        s.Move(turn, moves[static_cast<size_t>(Pick(rng, moves.size()))]);
+    }
+    if (s.PendingShot() == turn && !s.IsOver()) {
+        const auto targets = s.ShootTargets(turn);
+        if (!targets.empty()) s.Shoot(turn, targets[static_cast<size_t>(Pick(rng, targets.size()))]);
+    }
+    return true;
+}
+
 // One match from the start; returns the steps it took. A match that runs past the cap counts as drawn.
 int PlayOut(const std::shared_ptr<const MorabarabaBoard>& board, std::mt19937& rng) {
     MorabarabaState s(board, 12, 12);
     int turn = 0, steps = 0;
-    for (; steps < 2000 && !s.IsOver(); ++steps) {
-        if (!s.CanMoveAnyCow(turn) || s.ThreeCowsMoveCount() >= 10) break;
-        if (s.CurrentPhase() == Enums::Phase::Placing) {
-            const auto points = s.LegalPlacements(turn);
-            s.Place(turn, points[static_cast<size_t>(Pick(rng, points.size()))]);
-        } else {
-            const auto moves = s.LegalMoves(turn);
-            s.Move(turn, moves[static_cast<size_t>(Pick(rng, moves.size()))]);
-        }
-        if (s.PendingShot() == turn && !s.IsOver()) {
-            const auto targets = s.ShootTargets(turn);
-            if (!targets.empty()) s.Shoot(turn, targets[static_cast<size_t>(Pick(rng, targets.size()))]);
-        }
+    for (; steps < 2000 && !s.IsOver() && RandomTurn(s, turn, rng); ++steps)
         turn = 1 - turn;
-    }
     return steps;
 }
 
@@ -75,24 +80,13 @@ std::vector<Position> Positions(Enums::Phase phase) {
         MorabarabaState s(board, 12, 12);
         int turn = 0;
         for (int step = 0; step < 400 && !s.IsOver(); ++step) {
-            if (!s.CanMoveAnyCow(turn) || s.ThreeCowsMoveCount() >= 10) break;
             if (turn == 1 && s.CurrentPhase() == phase) {
                 std::vector<int> cows;
                 for (int p = 1; p <= board->PointCount(); ++p)
                     if (s.OccupantOf(p) == 1) cows.push_back(p);
                 out.push_back({s, cows});
             }
-            if (s.CurrentPhase() == Enums::Phase::Placing) {
-                const auto points = s.LegalPlacements(turn);
-                s.Place(turn, points[static_cast<size_t>(Pick(rng, points.size()))]);
-            } else {
-                const auto moves = s.LegalMoves(turn);
-                s.Move(turn, moves[static_cast<size_t>(Pick(rng, moves.size()))]);
-            }
-            if (s.PendingShot() == turn && !s.IsOver()) {
-                const auto targets = s.ShootTargets(turn);
-                if (!targets.empty()) s.Shoot(turn, targets[static_cast<size_t>(Pick(rng, targets.size()))]);
-            }
+            if (!RandomTurn(s, turn, rng)) break;
             turn = 1 - turn;
         }
     }
