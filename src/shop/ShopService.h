@@ -2,6 +2,7 @@
 #include "account/Models.h"
 #include "engine/core/Task.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 #include "shop/ShopModels.h"
 
 #include <memory>
@@ -34,16 +35,14 @@ using Repositories::IShopRepository;
 
 class IShopService : public IShopRepository {};
 
-class ShopRepository final : public IShopRepository {
+class ShopRepository final : public IShopRepository, private Rest::Repository {
 public:
-    explicit ShopRepository(std::weak_ptr<ServiceHandler> handler) : _serviceHandler(std::move(handler)) {}
+    explicit ShopRepository(std::weak_ptr<ServiceHandler> handler)
+        : Rest::Repository(std::move(handler), "ShopRepository") {}
     Engine::Task<RequestArrayResult<ShopConsumablePacket>> GetShopConsumables() override;
     Engine::Task<RequestArrayResult<AssetPacket>> GetUserAssets() override;
     Engine::Task<RequestArrayResult<ShopSubscriptionPacket>> GetShopSubscriptions() override;
     Engine::Task<RequestResult<UserSubscriptionPacket>> GetUserSubscription() override;
-
-private:
-    std::weak_ptr<ServiceHandler> _serviceHandler;
 };
 
 class ShopService final : public IShopService {
@@ -52,9 +51,7 @@ public:
     Engine::Task<RequestArrayResult<ShopConsumablePacket>> GetShopConsumables() override {
         return _repository.GetShopConsumables();
     }
-    Engine::Task<RequestArrayResult<AssetPacket>> GetUserAssets() override {
-        return _repository.GetUserAssets();
-    }
+    Engine::Task<RequestArrayResult<AssetPacket>> GetUserAssets() override { return _repository.GetUserAssets(); }
     Engine::Task<RequestArrayResult<ShopSubscriptionPacket>> GetShopSubscriptions() override {
         return _repository.GetShopSubscriptions();
     }
