@@ -15,6 +15,8 @@ const DEFAULTS = Object.freeze({
   esmLetters: ['ب', 'س', 'م', 'ک', 'ت', 'ل'],
   pingIntervalMs: 25000,
   pingTimeoutMs: 20000,
+  // A player whose every socket stays gone this long leaves its matches and queues.
+  dropGraceMs: 5000,
   settings: {},
 });
 
@@ -36,6 +38,7 @@ function badKey(partial) {
     esmLetters: (v) => Array.isArray(v) && v.length > 0 && v.every((l) => typeof l === 'string' && l.length > 0),
     pingIntervalMs: posInt,
     pingTimeoutMs: posInt,
+    dropGraceMs: posInt,
     settings: isPlainObject,
   };
   for (const [key, value] of Object.entries(partial)) {
