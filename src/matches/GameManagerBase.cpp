@@ -61,7 +61,7 @@ void ArmLateStart(const std::shared_ptr<Game::Network::Socket::SocketHandler>& s
     DisarmLateStart();
     LateStart().socket = socket;
     LateStart().subscription =
-        socket->OnMatchStart.Add(socket, [](const MatchStartPacket& packet) { SendLeave(packet.Id); });
+        socket->OnMatchStart.Add(socket, [](const GameManagerBase::MatchStartPacket& packet) { SendLeave(packet.Id); });
 }
 } // namespace
 
