@@ -155,6 +155,10 @@ void InGameChat(SceneObject& parent) {
 
 } // namespace
 
+InGamePlayerInfoView& BuildInGamePlayerPanel(SceneObject& parent, const std::string& name) {
+    return PlayerPanel(parent, name);
+}
+
 SceneObject& BuildOnlineGameScene(const char* /*sceneName*/, Games::Shared::OnlineGameManager& manager,
                                   SceneObject& managerObject, int seats) {
     // Our choice of colours: the local player blue, the opponents red, green and yellow.

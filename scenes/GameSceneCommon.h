@@ -2,6 +2,10 @@
 #include "engine/core/SceneObject.h"
 #include "games/shared/OnlineGameManager.h"
 
+#include <string>
+
+class InGamePlayerInfoView;
+
 namespace Builders {
 
 // What every online game scene holds: the manager with its view, the waiting panel, the time-out warning,
@@ -9,6 +13,9 @@ namespace Builders {
 // object; the scene's root is named after the scene.
 Engine::SceneObject& BuildOnlineGameScene(const char* sceneName, Games::Shared::OnlineGameManager& manager,
                                           Engine::SceneObject& managerObject, int seats);
+
+// The in-match player panel (avatar, name, score, level, turn glow, timer, friend request) as a child.
+InGamePlayerInfoView& BuildInGamePlayerPanel(Engine::SceneObject& parent, const std::string& name);
 
 template <class TManager>
 void BuildGameScene(const char* sceneName, float timePerTurn, int seats) {

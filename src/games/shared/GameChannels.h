@@ -2,6 +2,7 @@
 #include "engine/core/Event.h"
 #include "engine/json/Json.h"
 #include "engine/net/ISocketIoClient.h"
+#include "games/esmfamil/EsmfamilSocket.h"
 
 #include <map>
 #include <memory>
@@ -45,15 +46,6 @@ public:
         : GameChannel(c, "DotsAndBoxesSocket", {"dot-and-box:add-line"}) {}
 };
 } // namespace Game::Network::Socket::Games::DotsAndBoxes
-namespace Game::Network::Socket::Games::Esmfamil {
-class EsmfamilSocket final : public GameChannel {
-public:
-    explicit EsmfamilSocket(Engine::Net::ISocketIoClient& c)
-        : GameChannel(c, "EsmfamilSocket",
-                      {"esm-famil:start-round", "esm-famil:start-voting", "esm-famil:round-results",
-                       "esm-famil:get-answers-from-clients"}) {}
-};
-} // namespace Game::Network::Socket::Games::Esmfamil
 namespace Game::Network::Socket::Games::SnakeLadder {
 class SnakeLadderSocket final : public GameChannel {
 public:
