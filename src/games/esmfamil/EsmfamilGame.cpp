@@ -1,16 +1,9 @@
 #include "games/esmfamil/EsmfamilGame.h"
-#include "engine/text/Url.h"
 #include "network/rest/ServiceHandler.h"
 
 namespace Game::Network::Rest::Services::Games::Esmfamil {
 
 namespace {
-
-const std::string BASE = "/api/v1/esm-famil/";
-
-std::string Segment(const std::string& id) {
-    return Engine::Text::Url::EncodePathSegment(id);
-}
 
 struct GetAnswersBody {
     bool IsFinisher = false;
@@ -24,47 +17,42 @@ struct SendAnswersBody {
 
 } // namespace
 
-Engine::Task<RequestResult<bool>> EsmfamilGame::Post(std::string path, std::optional<std::string> body) const {
-    auto handler = Handler();
-    if (!handler) return Engine::Tasks::FromResult(RequestResult<bool>{});
-    return handler->SendRequestAsync<bool>(BASE + path, HttpMethod::Post, std::move(body));
-}
-
 Engine::Task<RequestResult<bool>> EsmfamilGame::StartRound(const std::string& matchId) {
     Log("StartRound", "Start round request sent.");
-    return Post(Segment(matchId) + "/start-round");
+    return Send<bool>(BasePath() + Segment(matchId) + "/start-round", HttpMethod::Post);
 }
 
 Engine::Task<RequestResult<bool>> EsmfamilGame::GetAnswers(const std::string& matchId, bool isFinisher) {
     Log("GetAnswers", "Get answers request sent.");
-    return Post(Segment(matchId) + "/answers/get-from-clients", Engine::Json::ToText(GetAnswersBody{isFinisher}));
+    return Send<bool>(BasePath() + Segment(matchId) + "/answers/get-from-clients", HttpMethod::Post,
+                      Engine::Json::ToText(GetAnswersBody{isFinisher}));
 }
 
 Engine::Task<RequestResult<bool>> EsmfamilGame::SendAnswers(const std::string& matchId,
                                                             const std::vector<Models::AnswerPacket>& answers) {
     auto body = Engine::Json::ToText(SendAnswersBody{answers});
     Log("SendAnswers", "Answers sent. Body: " + body);
-    return Post(Segment(matchId) + "/answers", std::move(body));
+    return Send<bool>(BasePath() + Segment(matchId) + "/answers", HttpMethod::Post, std::move(body));
 }
 
 Engine::Task<RequestResult<bool>> EsmfamilGame::StartVoting(const std::string& matchId) {
     Log("StartVoting", "Start voting request sent.");
-    return Post(Segment(matchId) + "/start-voting");
+    return Send<bool>(BasePath() + Segment(matchId) + "/start-voting", HttpMethod::Post);
 }
 
 Engine::Task<RequestResult<bool>> EsmfamilGame::AcceptAnswer(const std::string& answerId) {
     Log("AcceptAnswer", "Accept answer request sent.");
-    return Post("accept-answer/" + Segment(answerId));
+    return Send<bool>(BasePath() + "accept-answer/" + Segment(answerId), HttpMethod::Post);
 }
 
 Engine::Task<RequestResult<bool>> EsmfamilGame::RejectAnswer(const std::string& answerId) {
     Log("RejectAnswer", "Reject answer request sent.");
-    return Post("reject-answer/" + Segment(answerId));
+    return Send<bool>(BasePath() + "reject-answer/" + Segment(answerId), HttpMethod::Post);
 }
 
 Engine::Task<RequestResult<bool>> EsmfamilGame::EndRound(const std::string& matchId) {
     Log("EndRound", "End round request sent.");
-    return Post(Segment(matchId) + "/end-round");
+    return Send<bool>(BasePath() + Segment(matchId) + "/end-round", HttpMethod::Post);
 }
 
 } // namespace Game::Network::Rest::Services::Games::Esmfamil

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "games/esmfamil/EsmfamilModels.h"
-#include "games/shared/GameRestClient.h"
+#include "matches/GameRestClient.h"
 #include "network/rest/Models.h"
 
 #include <memory>
@@ -30,9 +30,6 @@ public:
     Engine::Task<RequestResult<bool>> AcceptAnswer(const std::string& answerId);
     Engine::Task<RequestResult<bool>> RejectAnswer(const std::string& answerId);
     Engine::Task<RequestResult<bool>> EndRound(const std::string& matchId);
-
-private:
-    Engine::Task<RequestResult<bool>> Post(std::string path, std::optional<std::string> body = std::nullopt) const;
 };
 
 } // namespace Game::Network::Rest::Services::Games::Esmfamil

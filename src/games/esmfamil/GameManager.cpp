@@ -1,7 +1,7 @@
 #include "games/esmfamil/GameManager.h"
 #include "engine/json/Json.h"
 #include "engine/tween/Tweening.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "games/esmfamil/EsmfamilGame.h"
 #include "games/esmfamil/EsmfamilSocket.h"
 #include "games/esmfamil/GameManagerView.h"
@@ -17,7 +17,7 @@ using Game::Network::NetworkClient;
 namespace {
 
 void NetworkWarn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkWarning(line);
+    Logger::Log::NetworkWarning(line);
 }
 
 std::shared_ptr<Game::Network::Socket::SocketHandler> Socket() {
@@ -73,12 +73,12 @@ void GameManager::AwakeMethod() {
     if (auto socket = Socket()) {
         _socket = socket;
         auto& esm = socket->EsmfamilSocket();
-        _startRoundSub = esm.OnStartRound().Add(*this, [this](const StartRoundPacket& p) { OnStartRound(p); });
-        _getAnswersSub = esm.GetAnswers().Add(*this, [this](const GetAnswersFromClientsPacket& p) {
+        _startRoundSub = esm.OnStartRound.Add(*this, [this](const StartRoundPacket& p) { OnStartRound(p); });
+        _getAnswersSub = esm.GetAnswers.Add(*this, [this](const GetAnswersFromClientsPacket& p) {
             Engine::StartFlow(*this, GetAnswersAsync(p));
         });
-        _startVotingSub = esm.OnStartVoting().Add(*this, [this](const StartVotingPacket& p) { OnStartVoting(p); });
-        _resultsSub = esm.OnRoundResults().Add(*this, [this](const RoundResultPacket& p) { OnRoundResults(p); });
+        _startVotingSub = esm.OnStartVoting.Add(*this, [this](const StartVotingPacket& p) { OnStartVoting(p); });
+        _resultsSub = esm.OnRoundResults.Add(*this, [this](const RoundResultPacket& p) { OnRoundResults(p); });
     }
 }
 
@@ -86,10 +86,10 @@ void GameManager::OnDestroyMethod() {
     OnlineGameManager::OnDestroyMethod();
     if (auto socket = _socket.lock()) {
         auto& esm = socket->EsmfamilSocket();
-        esm.OnStartRound().Remove(_startRoundSub);
-        esm.GetAnswers().Remove(_getAnswersSub);
-        esm.OnStartVoting().Remove(_startVotingSub);
-        esm.OnRoundResults().Remove(_resultsSub);
+        esm.OnStartRound.Remove(_startRoundSub);
+        esm.GetAnswers.Remove(_getAnswersSub);
+        esm.OnStartVoting.Remove(_startVotingSub);
+        esm.OnRoundResults.Remove(_resultsSub);
     }
     _socket.reset();
     KillTimer();

@@ -3,7 +3,7 @@
 #include "engine/text/Unicode.h"
 #include "engine/tween/Tweening.h"
 #include "foundation/AudioManager.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "games/esmfamil/GameManager.h"
 #include "matches/GameManagerBaseView.h"
 
@@ -18,7 +18,7 @@ std::string SubjectTitle(const std::string& key) {
 }
 
 void Warn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
+    Logger::Log::Warning(line);
 }
 
 void SetPlain(const Engine::Ref<Engine::Ui::Text>& ref, std::string text) {

@@ -225,7 +225,7 @@ TEST_F(EsmfamilMatch, PacketsOutOfOrderOrBrokenAreWarnedAndChangeNothing) {
     Emit("esm-famil:start-round", {{"round", "not a round"}});
     EXPECT_EQ(Esm().CurrentPhase(), Phase::Waiting);
     EXPECT_TRUE(engine.LogContains("Ignored: the round does not have four subjects"));
-    EXPECT_TRUE(engine.LogContains("EsmfamilSocket:: OnRoundStarted:: Packet not read"));
+    EXPECT_TRUE(engine.LogContains("socket event \"esm-famil:start-round\""));
 
     BeginRound(1);
     Emit("esm-famil:start-round", Round(2));
