@@ -14,6 +14,8 @@ struct Options {
     bool virtualTime = false;
     std::optional<int64_t> startTimeMs; // where the virtual clock starts (UTC); otherwise the wall clock
     std::optional<double> seconds;
+    // How long an expectation of a script may wait, in seconds of the clock.
+    std::optional<double> expectTimeout;
     std::string dataDir;
     std::optional<uint32_t> seed;
     std::string logFile;
