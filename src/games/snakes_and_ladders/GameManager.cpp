@@ -308,6 +308,7 @@ void GameManager::ChangeTurnToNext(const std::string& currentUserId) {
 bool GameManager::RollDice() {
     // the die waits only on the local player's turn; the test keeps a stray click from rolling for others
     if (IsMovingNut() || !_isMyTurn || _phase != Phase::InGame || IsMatchOver()) return false;
+    if (auto* d = dice.Get(); d && d->IsRolling()) return false; // another player's roll still spins
     if (auto* client = Client()) Engine::StartFlow(*this, client->RollDice(MatchId()));
     return true;
 }
@@ -319,7 +320,7 @@ void GameManager::OnDiceRolled(const RollDicePacket& packet) {
         return;
     }
     if (_matchTimer) _matchTimer->PauseTimer();
-    _rollTurnUserId = UserTurnId();
+    _rollTurns.push_back(UserTurnId());
     if (auto* d = dice.Get()) d->OnDiceRolled(packet.DiceNumber);
 }
 
@@ -343,8 +344,13 @@ void GameManager::EmitMove(const std::string& userId, int square) {
 void GameManager::OnRollDiceFinish(int value) {
     // A roll belongs to the turn it arrived in. The roller's client may walk and the server name the next
     // player while the die here still spins; that number then decides nothing for the new turn.
-    if (UserTurnId() != _rollTurnUserId) {
-        Info("SnakeAndLadder:: GameManager:: OnRollDiceFinish:: the roll of " + _rollTurnUserId +
+    std::string rollTurn;
+    if (!_rollTurns.empty()) {
+        rollTurn = std::move(_rollTurns.front());
+        _rollTurns.pop_front();
+    }
+    if (UserTurnId() != rollTurn) {
+        Info("SnakeAndLadder:: GameManager:: OnRollDiceFinish:: the roll of " + rollTurn +
              "'s turn ended after the turn passed; it decides nothing.");
         return;
     }

@@ -10,6 +10,7 @@
 #include "games/snakes_and_ladders/SnakeLadderState.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +140,7 @@ private:
     int _pendingPosts = 0;
     bool _isPending = false;
     bool _playerGotSix = false;
-    std::string _rollTurnUserId; // the turn a roll arrived in
+    std::deque<std::string> _rollTurns; // the turn each spinning roll arrived in, oldest first
 };
 
 } // namespace Games::SnakeAndLadder
