@@ -1,5 +1,4 @@
 #include "account/AssetsService.h"
-#include "foundation/LoggerManager.h"
 #include "network/rest/ServiceHandler.h"
 
 namespace Game::Network::Rest::Services::Assets {
@@ -19,13 +18,9 @@ OfType(Engine::Task<RequestArrayResult<AssetPacket>> request, std::string typeNa
 } // namespace
 
 Engine::Task<RequestArrayResult<AssetPacket>> AssetsRepository::GetAssets() {
-    if (Logger::LoggerManager::HasInstance())
-        Logger::LoggerManager::Instance().LogNetworkInfo(
-            "AssetsRepository:: GetAssets:: Get user assets request sent!");
-    auto handler = _serviceHandler.lock();
-    if (!handler) return Engine::Tasks::FromResult(RequestArrayResult<AssetPacket>{});
-    return handler->SendRequestArrayAsync<AssetPacket>("/api/v1/assets/user", HttpMethod::Get, std::nullopt,
-                                                       /*bypassAuth*/ true);
+    Log("GetAssets", "Get user assets request sent!");
+    return SendArray<AssetPacket>("/api/v1/assets/user", HttpMethod::Get, std::nullopt,
+                                  SendOptions::WithoutAuth());
 }
 
 Engine::Task<std::optional<std::vector<AssetPacket>>> AssetsService::GetUserAvatars() {

@@ -2,6 +2,7 @@
 #include "account/Models.h"
 #include "engine/core/Task.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 
 #include <memory>
 #include <optional>
@@ -24,13 +25,11 @@ public:
     virtual Engine::Task<RequestArrayResult<AssetPacket>> GetAssets() = 0;
 };
 
-class AssetsRepository final : public IAssetsRepository {
+class AssetsRepository final : public IAssetsRepository, private Rest::Repository {
 public:
-    explicit AssetsRepository(std::weak_ptr<ServiceHandler> handler) : _serviceHandler(std::move(handler)) {}
+    explicit AssetsRepository(std::weak_ptr<ServiceHandler> handler)
+        : Rest::Repository(std::move(handler), "AssetsRepository") {}
     Engine::Task<RequestArrayResult<AssetPacket>> GetAssets() override;
-
-private:
-    std::weak_ptr<ServiceHandler> _serviceHandler;
 };
 
 // The server's assets of one type, in the server's order; none when the request fails. Nothing is cached.

@@ -1,79 +1,62 @@
 #include "account/AuthenticationService.h"
 #include "engine/text/TimeSpan.h"
-#include "foundation/LoggerManager.h"
-
 #include "foundation/SceneLoader.h"
 #include "network/rest/ServiceHandler.h"
 #include <fmt/format.h>
 
 namespace Game::Network::Rest::Services::Authentication {
 
-namespace {
-void NetInfo(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkInfo(line);
-}
-void Info(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogInfo(line);
-}
-
-template <class T>
-Engine::Task<RequestResult<T>> Post(const std::weak_ptr<ServiceHandler>& weak, const char* path,
-                                    std::optional<std::string> body, bool bypassAuth,
-                                    std::optional<std::string> overrideAuth = std::nullopt) {
-    auto handler = weak.lock();
-    if (!handler) return Engine::Tasks::FromResult(RequestResult<T>{});
-    return handler->SendRequestAsync<T>(path, HttpMethod::Post, std::move(body), bypassAuth, false,
-                                        std::move(overrideAuth));
-}
-} // namespace
-
 // ---- repository ----
 
 Engine::Task<RequestResult<bool>>
 AuthenticationRepositry::LoginWithEmailRequest(RegisterEmailRequestParams input) {
     auto body = Engine::Json::ToText(input);
-    NetInfo("AuthenticationRepository:: LoginWithEmailRequest:: Login with email request sent! Data: " +
-            body);
-    return Post<bool>(_requestHandler, "/api/v1/auth/otp/email/request", body, true);
+    Log("LoginWithEmailRequest", "Login with email request sent! Data: ", body);
+    return Send<bool>("/api/v1/auth/otp/email/request", HttpMethod::Post, body, SendOptions::WithoutAuth());
 }
 Engine::Task<RequestResult<OTPVerifyResponse>>
 AuthenticationRepositry::LoginWithEmailVerify(RegisterEmailVerifyParams input) {
     auto body = Engine::Json::ToText(input);
-    NetInfo("AuthenticationRepository:: LoginWithEmailVerify:: Login with email verify request sent! Data: " +
-            body);
-    return Post<OTPVerifyResponse>(_requestHandler, "/api/v1/auth/otp/email/verify", body, true);
+    Log("LoginWithEmailVerify", "Login with email verify request sent! Data: ", body);
+    return Send<OTPVerifyResponse>("/api/v1/auth/otp/email/verify", HttpMethod::Post, body,
+                                   SendOptions::WithoutAuth());
 }
 Engine::Task<RequestResult<bool>>
 AuthenticationRepositry::LoginWithPhoneNumberRequest(RegisterPhoneNumberRequestParams input) {
     auto body = Engine::Json::ToText(input);
-    NetInfo("AuthenticationRepository:: LoginWithPhoneNumberRequest:: Login with phone number request sent! "
-            "Data: " +
-            body);
-    return Post<bool>(_requestHandler, "/api/v1/auth/otp/phonenumber/request", body, true);
+    Log("LoginWithPhoneNumberRequest",
+        "Login with phone number request sent! "
+        "Data: ",
+        body);
+    return Send<bool>("/api/v1/auth/otp/phonenumber/request", HttpMethod::Post, body,
+                      SendOptions::WithoutAuth());
 }
 Engine::Task<RequestResult<OTPVerifyResponse>>
 AuthenticationRepositry::LoginWithPhoneNumberVerify(RegisterPhoneNumberVerifyParams input) {
     auto body = Engine::Json::ToText(input);
-    NetInfo("AuthenticationRepository:: LoginWithPhoneNumberVerify:: Login with phone number verify request "
-            "sent! "
-            "Data: " +
-            body);
-    return Post<OTPVerifyResponse>(_requestHandler, "/api/v1/auth/otp/phonenumber/verify", body, true);
+    Log("LoginWithPhoneNumberVerify",
+        "Login with phone number verify request "
+        "sent! "
+        "Data: ",
+        body);
+    return Send<OTPVerifyResponse>("/api/v1/auth/otp/phonenumber/verify", HttpMethod::Post, body,
+                                   SendOptions::WithoutAuth());
 }
 Engine::Task<RequestResult<OTPVerifyResponse>>
 AuthenticationRepositry::RegisterGuest(RegisterGuestParams input) {
     auto body = Engine::Json::ToText(input);
-    NetInfo("AuthenticationRepository:: RegisterGuest:: Register guest request sent! Data: " + body);
-    return Post<OTPVerifyResponse>(_requestHandler, "/api/v1/auth/register-guest", body, true);
+    Log("RegisterGuest", "Register guest request sent! Data: ", body);
+    return Send<OTPVerifyResponse>("/api/v1/auth/register-guest", HttpMethod::Post, body,
+                                   SendOptions::WithoutAuth());
 }
 Engine::Task<RequestResult<RefreshTokenPacket>> AuthenticationRepositry::RefreshAuth() {
-    NetInfo("AuthenticationRepository:: RefreshAuth:: Refresh auth request sent!");
-    return Post<RefreshTokenPacket>(_requestHandler, "/api/v1/auth/refresh", std::nullopt, false,
-                                    ServiceHandler::RefreshToken());
+    Log("RefreshAuth", "Refresh auth request sent!");
+    return Send<RefreshTokenPacket>("/api/v1/auth/refresh", HttpMethod::Post, std::nullopt,
+                                    SendOptions::WithAuthHeader(ServiceHandler::RefreshToken()));
 }
 Engine::Task<RequestResult<bool>> AuthenticationRepositry::Logout() {
-    NetInfo("AuthenticationRepository:: Logout:: Logout request sent!");
-    return Post<bool>(_requestHandler, "/api/v1/auth/logout", std::nullopt, false);
+    Log("Logout", "Logout request sent!");
+    return Send<bool>("/api/v1/auth/logout", HttpMethod::Post);
 }
 
 // ---- service ----
@@ -125,11 +108,11 @@ AuthenticationService::StoreOnSuccess(std::shared_ptr<AuthenticationService> sel
     auto result = co_await call;
     if (result.Success) {
         if (logGuest) {
-            Info(Engine::Json::ToText(static_cast<const RefreshTokenPacket&>(result.Data)));
+            Logger::Log::Info(Engine::Json::ToText(static_cast<const RefreshTokenPacket&>(result.Data)));
             auto left = Engine::Text::TimeSpan::FromMilliseconds(result.Data.GetExpireTimeLeft());
-            Info(fmt::format("{}{}.{:02}:{:02}:{:02}", left.TotalMilliseconds() < 0 ? "-" : "",
-                             std::abs(left.Days()), std::abs(left.Hours()), std::abs(left.Minutes()),
-                             std::abs(left.Seconds())));
+            Logger::Log::Info(fmt::format("{}{}.{:02}:{:02}:{:02}", left.TotalMilliseconds() < 0 ? "-" : "",
+                                          std::abs(left.Days()), std::abs(left.Hours()),
+                                          std::abs(left.Minutes()), std::abs(left.Seconds())));
         }
         self->StorePair(result.Data);
     }

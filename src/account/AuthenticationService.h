@@ -2,6 +2,7 @@
 #include "account/Models.h"
 #include "engine/core/Task.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 
 #include <memory>
 #include <optional>
@@ -36,10 +37,10 @@ public:
 };
 
 // Builds the sign-in calls and writes their log lines.
-class AuthenticationRepositry final : public IAuthenticationRepository {
+class AuthenticationRepositry final : public IAuthenticationRepository, private Rest::Repository {
 public:
     explicit AuthenticationRepositry(std::weak_ptr<ServiceHandler> handler)
-        : _requestHandler(std::move(handler)) {}
+        : Rest::Repository(std::move(handler), "AuthenticationRepository") {}
     Engine::Task<RequestResult<bool>> LoginWithEmailRequest(RegisterEmailRequestParams input) override;
     Engine::Task<RequestResult<OTPVerifyResponse>>
     LoginWithEmailVerify(RegisterEmailVerifyParams input) override;
@@ -50,9 +51,6 @@ public:
     Engine::Task<RequestResult<OTPVerifyResponse>> RegisterGuest(RegisterGuestParams input) override;
     Engine::Task<RequestResult<RefreshTokenPacket>> RefreshAuth() override;
     Engine::Task<RequestResult<bool>> Logout() override;
-
-private:
-    std::weak_ptr<ServiceHandler> _requestHandler;
 };
 
 // Owns the sign-in calls and the life of the token pair: stores it, refreshes it 15 s before the access

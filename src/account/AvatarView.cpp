@@ -1,14 +1,13 @@
 #include "account/AvatarView.h"
 #include "engine/ui/Image.h"
 #include "foundation/DataHolder.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 
 namespace {
 std::shared_ptr<const AvatarsSO> Catalogue() {
     if (DataHolder::HasInstance())
         if (auto so = DataHolder::Instance().AvatarSO()) return so;
-    if (Logger::LoggerManager::HasInstance())
-        Logger::LoggerManager::Instance().LogWarning("AvatarView:: no avatar catalogue is loaded");
+    Logger::Log::Warning("AvatarView:: no avatar catalogue is loaded");
     return nullptr;
 }
 } // namespace

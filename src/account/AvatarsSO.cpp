@@ -2,7 +2,7 @@
 #include "account/AssetsService.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Random.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "network/NetworkClient.h"
 
 #include <set>
@@ -11,10 +11,6 @@
 namespace {
 using AssetPacket = AvatarsSO::AssetPacket;
 using AssetList = std::optional<std::vector<AssetPacket>>;
-
-void LogError(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogError(line);
-}
 
 template <class Item>
 std::shared_ptr<const Item> Find(const std::vector<std::shared_ptr<const Item>>& items,
@@ -49,7 +45,7 @@ Engine::Task<std::optional<AssetPacket>> Lookup(Engine::Task<AssetList> request,
     if (list)
         for (auto& packet : *list)
             if (packet.ClientKey == key) co_return packet;
-    LogError(errorPrefix + key + " is not defined on server");
+    Logger::Log::Error(errorPrefix + key + " is not defined on server");
     co_return std::nullopt;
 }
 
@@ -78,13 +74,14 @@ std::string Text(const nlohmann::ordered_json& json, const char* key) {
 
 AvatarItemRef AvatarsSO::GetAvatar(const std::string& clientKey) const {
     if (auto item = Find(avatars, clientKey)) return item;
-    LogError("AvatarsSO:: GetAvatar:: avatar with clientKey " + clientKey + " is not defined!");
+    Logger::Log::Error("AvatarsSO:: GetAvatar:: avatar with clientKey " + clientKey + " is not defined!");
     return defaultAvatar;
 }
 
 AvatarCoverItemRef AvatarsSO::GetAvatarCover(const std::string& clientKey) const {
     if (auto item = Find(avatarsCover, clientKey)) return item;
-    LogError("AvatarsSO:: GetAvatarCover:: avatar cover with clientKey " + clientKey + " is not defined!");
+    Logger::Log::Error("AvatarsSO:: GetAvatarCover:: avatar cover with clientKey " + clientKey +
+                       " is not defined!");
     return defaultAvatarCover;
 }
 

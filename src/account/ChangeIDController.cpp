@@ -4,7 +4,7 @@
 #include "account/WealthManager.h"
 #include "engine/localization/Localization.h"
 #include "foundation/DataHolder.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "network/NetworkClient.h"
 #include "network/settings/Models.h"
 
@@ -12,9 +12,6 @@ namespace {
 using Game::Network::Rest::Services::Authentication::Models::PlayerSchema;
 using Game::Network::Rest::Services::GameSettings::Models::GameSettingsResponse;
 
-void Warn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
 } // namespace
 
 ChangeIDView* ChangeIDController::View() const {
@@ -32,9 +29,9 @@ void ChangeIDController::Open(const std::string& existingValue) {
     PlayerSchema record;
     const bool hasSettings = DataHolder::HasInstance() && DataHolder::Instance().GetLoadedData(settings);
     const bool hasRecord = DataHolder::HasInstance() && DataHolder::Instance().GetLoadedData(record);
-    if (!hasSettings) Warn("ChangeIDController:: Open:: no game settings are cached");
+    if (!hasSettings) Logger::Log::Warning("ChangeIDController:: Open:: no game settings are cached");
     // Without the account record the change is not known to be free, so it is priced.
-    if (!hasRecord) Warn("ChangeIDController:: Open:: no account record is cached");
+    if (!hasRecord) Logger::Log::Warning("ChangeIDController:: Open:: no account record is cached");
     _updateNameCost = settings.UpdateUsernameCost;
 
     auto& view = Engine::Instantiate<ChangeIDView>(viewTemplate);

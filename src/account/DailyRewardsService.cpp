@@ -1,6 +1,5 @@
 #include "account/DailyRewardsService.h"
 #include "account/LocalTime.h"
-#include "foundation/LoggerManager.h"
 #include "network/rest/ServiceHandler.h"
 
 #include <stdexcept>
@@ -22,24 +21,14 @@ bool Models::DailyRewardResponse::CanClaim() const {
     return LocalTime::Now() >= *last + Engine::Text::TimeSpan::FromDays(1);
 }
 
-namespace {
-void Log(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkInfo(line);
-}
-} // namespace
-
 Engine::Task<RequestResult<DailyRewardResponse>> DailyRewardsRepository::GetCoinRewards() {
-    Log("DailyRewardsRepository:: GetCoinRewards:: Get coin daily rewards request sent!");
-    auto handler = _serviceHandler.lock();
-    if (!handler) return Engine::Tasks::FromResult(RequestResult<DailyRewardResponse>{});
-    return handler->SendRequestAsync<DailyRewardResponse>("/api/v1/daily-rewards/coin", HttpMethod::Get);
+    Log("GetCoinRewards", "Get coin daily rewards request sent!");
+    return Send<DailyRewardResponse>("/api/v1/daily-rewards/coin", HttpMethod::Get);
 }
 
 Engine::Task<RequestResult<bool>> DailyRewardsRepository::CollectCoinReward() {
-    Log("DailyRewardsRepository:: CollectCoinReward:: Collect coin request sent!");
-    auto handler = _serviceHandler.lock();
-    if (!handler) return Engine::Tasks::FromResult(RequestResult<bool>{});
-    return handler->SendRequestAsync<bool>("/api/v1/daily-rewards/coin/collect", HttpMethod::Post);
+    Log("CollectCoinReward", "Collect coin request sent!");
+    return Send<bool>("/api/v1/daily-rewards/coin/collect", HttpMethod::Post);
 }
 
 } // namespace Game::Network::Rest::Services::DailyReward

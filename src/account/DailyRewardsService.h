@@ -3,6 +3,7 @@
 #include "engine/json/Json.h"
 #include "engine/text/DateTime.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,15 +46,12 @@ public:
 
 class IDailyRewardsService : public IDailyRewardsRepository {};
 
-class DailyRewardsRepository final : public IDailyRewardsRepository {
+class DailyRewardsRepository final : public IDailyRewardsRepository, private Rest::Repository {
 public:
     explicit DailyRewardsRepository(std::weak_ptr<ServiceHandler> handler)
-        : _serviceHandler(std::move(handler)) {}
+        : Rest::Repository(std::move(handler), "DailyRewardsRepository") {}
     Engine::Task<RequestResult<DailyRewardResponse>> GetCoinRewards() override;
     Engine::Task<RequestResult<bool>> CollectCoinReward() override;
-
-private:
-    std::weak_ptr<ServiceHandler> _serviceHandler;
 };
 
 class DailyRewardsService final : public IDailyRewardsService {

@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/LocalizedTexts.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/SceneLoader.h"
 #include "network/NetworkClient.h"
 
@@ -21,10 +21,6 @@ namespace Auth = Game::Network::Rest::Services::Authentication;
 
 namespace {
 constexpr const char* TABLE = "Login_UI";
-
-void LogError(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogError(line);
-}
 
 // None while the network root or its REST handler is missing; the flow then sends nothing.
 Auth::IAuthenticationService* Authentication() {
@@ -235,7 +231,7 @@ Engine::Task<> LoginController::SendEntryFlow(Ref<LoginController> self, std::st
         Auth::Models::RegisterPhoneNumberRequestParams body{entry};
         call = auth->LoginWithPhoneNumberRequest(body);
     } else {
-        LogError("LoginController:: SendEntry:: entry type is unkown!");
+        Logger::Log::Error("LoginController:: SendEntry:: entry type is unkown!");
         co_return;
     }
     auto result = co_await call;
@@ -270,7 +266,7 @@ Engine::Task<> LoginController::SendValidationFlow(Ref<LoginController> self, st
         Auth::Models::RegisterPhoneNumberVerifyParams body{entry, validation};
         call = auth->LoginWithPhoneNumberVerify(body);
     } else {
-        LogError("LoginController:: SendValidation:: entry type is unkown!");
+        Logger::Log::Error("LoginController:: SendValidation:: entry type is unkown!");
         co_return;
     }
     auto result = co_await call;

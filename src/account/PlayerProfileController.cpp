@@ -6,7 +6,7 @@
 #include "account/UserProfileService.h"
 #include "account/WealthManager.h"
 #include "foundation/DataHolder.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/OptionsMainController.h"
 #include "foundation/SaveManager.h"
 #include "matches/GamesService.h"
@@ -21,14 +21,10 @@ std::shared_ptr<Game::Network::Rest::ServiceHandler> Handler() {
     return Game::Network::NetworkClient::Instance().ServiceHandler();
 }
 
-void LogError(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogError(line);
-}
-
 // A record the flows can go on with: one without an id cannot be saved, compared or asked for again.
 bool HasId(const std::string& id, const std::string& where, const std::string& what) {
     if (!id.empty()) return true;
-    LogError("PlayerProfileController:: " + where + ":: the " + what + " has no id");
+    Logger::Log::Error("PlayerProfileController:: " + where + ":: the " + what + " has no id");
     return false;
 }
 } // namespace
@@ -158,7 +154,7 @@ Engine::Task<> PlayerProfileController::OpenProfileFlow(Engine::Ref<PlayerProfil
         } catch (const Engine::OperationCanceledError&) {
             throw;
         } catch (const std::exception& e) {
-            LogError(std::string("PlayerProfileController:: OpenProfile:: ") + e.what());
+            Logger::Log::Error(std::string("PlayerProfileController:: OpenProfile:: ") + e.what());
         }
         if (!IsCurrent(view)) co_return;
     }

@@ -15,7 +15,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/DataHolder.h"
 #include "foundation/LocalizedTexts.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/SceneLoader.h"
 #include "network/NetworkClient.h"
 
@@ -25,10 +25,6 @@ namespace Auth = Game::Network::Rest::Services::Authentication;
 namespace Rest = Game::Network::Rest;
 
 namespace {
-void LogWarning(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
-
 const Rest::Services::Assets::Models::AssetPacket*
 FindByKey(const std::vector<Rest::Services::Assets::Models::AssetPacket>& list, const std::string& key) {
     for (const auto& packet : list)
@@ -79,7 +75,7 @@ void RegisterGuestView::SetAvatar(const AssetPacket& avatarPacket, const AssetPa
     if (auto* widget = avatar.Get()) widget->Setup(avatarPacket, cover);
     auto so = Catalogue();
     if (!so) {
-        LogWarning("RegisterGuestView:: SetAvatar:: no avatar catalogue is loaded!");
+        Logger::Log::Warning("RegisterGuestView:: SetAvatar:: no avatar catalogue is loaded!");
         return;
     }
     _selectedAvatar = so->GetAvatar(avatarPacket.ClientKey);
@@ -138,7 +134,7 @@ void RegisterGuestView::Submit() {
     // one registration at a time, also for presses that come before the button turns off
     if (!controller || !field || !CanSubmit) return;
     if (!_selectedAvatar || !_selectedAvatarCover) {
-        LogWarning("RegisterGuestView:: Submit:: no avatar or frame to register with!");
+        Logger::Log::Warning("RegisterGuestView:: Submit:: no avatar or frame to register with!");
         return;
     }
     RegisterGuest::RegisterGuestParams body;
@@ -162,7 +158,7 @@ void RegisterGuest::Start() {
         _avatarSubscription =
             picker->OnSelectAvatar.Add(*this, [this](AvatarItemRef item) { OnSelectAvatar(item); });
     } else {
-        LogWarning("RegisterGuest:: Start:: no avatar picker in the scene!");
+        Logger::Log::Warning("RegisterGuest:: Start:: no avatar picker in the scene!");
     }
     Engine::StartFlow(*this, SetupFlow(Ref<RegisterGuest>(*this)));
 }
@@ -232,7 +228,7 @@ std::string RegisterGuest::GetAvatarCoverServerId(const std::string& clientKey) 
 void RegisterGuest::StartEditAvatar(AvatarItemRef avatar) {
     auto* picker = _changeAvatar.Get();
     if (!picker) {
-        LogWarning("RegisterGuest:: StartEditAvatar:: no avatar picker to open!");
+        Logger::Log::Warning("RegisterGuest:: StartEditAvatar:: no avatar picker to open!");
         return;
     }
     picker->Show(false, std::move(avatar));
@@ -242,7 +238,7 @@ void RegisterGuest::OnSelectAvatar(const AvatarItemRef& item) {
     auto cover = PickAvatarCover();
     const auto* avatarPacket = item ? FindByKey(_currentAvatars, item->ClientKey) : nullptr;
     if (!avatarPacket || !cover) {
-        LogWarning("RegisterGuest:: OnSelectAvatar:: the server does not list the picked avatar!");
+        Logger::Log::Warning("RegisterGuest:: OnSelectAvatar:: the server does not list the picked avatar!");
         return;
     }
     if (auto* view = View()) view->SetAvatar(*avatarPacket, *cover);

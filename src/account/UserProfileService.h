@@ -2,6 +2,7 @@
 #include "account/Models.h"
 #include "engine/core/Task.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 
 #include <memory>
 #include <string>
@@ -43,10 +44,10 @@ public:
 };
 
 // Builds each call's path, method and body and writes its log line.
-class UserProfileRepository final : public IUserProfileRepository {
+class UserProfileRepository final : public IUserProfileRepository, private Rest::Repository {
 public:
     explicit UserProfileRepository(std::weak_ptr<ServiceHandler> handler)
-        : _serviceHandler(std::move(handler)) {}
+        : Rest::Repository(std::move(handler), "UserProfileRepository") {}
     Engine::Task<RequestResult<PlayerSchema>> GetProfile() override;
     Engine::Task<RequestResult<UserProfilePacket>> GetProfile(std::string userId) override;
     Engine::Task<RequestResult<PlayerSchema>> UpdateProfile(UpdateProfileParams input) override;
@@ -57,9 +58,6 @@ public:
     Engine::Task<RequestResult<bool>>
     UpdatePhoneNumberRequest(RegisterPhoneNumberRequestParams input) override;
     Engine::Task<RequestResult<bool>> UpdatePhoneNumberVerify(RegisterPhoneNumberVerifyParams input) override;
-
-private:
-    std::weak_ptr<ServiceHandler> _serviceHandler;
 };
 
 } // namespace Game::Network::Rest::Services::UserProfile::Repositories

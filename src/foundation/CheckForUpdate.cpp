@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/InfoPopup.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "network/NetworkClient.h"
 #include "network/settings/GameSettingsService.h"
 #include "shop/MarketIntentsController.h"
@@ -32,8 +32,7 @@ Engine::Task<> CheckForUpdate::CheckFlow(Engine::Ref<CheckForUpdate> self) {
         result = co_await handler->GameSettingsService().GetGameSettingsAsync();
     } catch (const std::exception& e) {
         // an answer that is not the settings (not JSON, say) counts as a failed request
-        if (Logger::LoggerManager::HasInstance())
-            Logger::LoggerManager::Instance().LogError(std::string("CheckForUpdate:: ") + e.what());
+        Logger::Log::Error(std::string("CheckForUpdate:: ") + e.what());
     }
     CheckForUpdate* check = self.Get();
     if (!check) co_return;

@@ -5,14 +5,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "network/NetworkClient.h"
-
-namespace {
-Logger::LoggerManager* Log() {
-    return Logger::LoggerManager::HasInstance() ? &Logger::LoggerManager::Instance() : nullptr;
-}
-} // namespace
 
 void ConnectionChecker::Awake() {
     if (ConnectionChecker* existing = _instance.Get(); existing && existing != this) {
@@ -61,15 +55,13 @@ void ConnectionChecker::HideConnectionErrorPanel() {
 
 bool ConnectionChecker::CheckInternetConnection() {
     if (Engine::Platform::Network().Reachability() != Engine::Net::NetworkReachability::NotReachable) {
-        if (auto* log = Log())
-            log->LogInfo("ConnectionChecker:: CheckInternetConnection:: <color=#00EA00>Internet connection "
-                         "is OK.</color>");
+        Logger::Log::Info("ConnectionChecker:: CheckInternetConnection:: <color=#00EA00>Internet connection "
+                          "is OK.</color>");
         return true;
     }
     OnNoInternetConnection();
-    if (auto* log = Log())
-        log->LogNetworkWarning(
-            "ConnectionChecker:: CheckInternetConnection:: <color=#D90000>Internet is disconnected.</color>");
+    Logger::Log::NetworkWarning(
+        "ConnectionChecker:: CheckInternetConnection:: <color=#D90000>Internet is disconnected.</color>");
     return false;
 }
 

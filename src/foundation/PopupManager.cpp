@@ -1,7 +1,7 @@
 #include "foundation/PopupManager.h"
 #include "engine/ui/Button.h"
 #include "foundation/AudioManager.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/MotionCustom.h"
 
 #include <stdexcept>
@@ -40,9 +40,8 @@ void PopupManager::InitPopups() {
 
 bool PopupManager::IsValidIndex(int index, const char* caller) const {
     if (index >= 0 && index < static_cast<int>(popups.size())) return true;
-    if (Logger::LoggerManager::HasInstance())
-        Logger::LoggerManager::Instance().LogWarning(std::string("PopupManager::") + caller +
-                                                     ":: no popup at index " + std::to_string(index) + ".");
+    Logger::Log::Warning(std::string("PopupManager::") + caller + ":: no popup at index " +
+                         std::to_string(index) + ".");
     return false;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 
 void TabManager::Start() {
     InitTabs();
@@ -26,9 +26,7 @@ void TabManager::InitTabs() {
 void TabManager::SelectTab(int index, bool invokeEvents, bool silenceMode) {
     if (tabs.empty()) return;
     if (index < 0 || index >= static_cast<int>(tabs.size())) {
-        if (Logger::LoggerManager::HasInstance())
-            Logger::LoggerManager::Instance().LogWarning("TabManager::SelectTab:: no tab at index " +
-                                                         std::to_string(index) + ".");
+        Logger::Log::Warning("TabManager::SelectTab:: no tab at index " + std::to_string(index) + ".");
         return;
     }
     if (currentTab) {

@@ -1,17 +1,11 @@
 #include "foundation/ThemeManager.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/RemoteAssetsManager.h"
 #include "foundation/SaveManager.h"
 
 #include <algorithm>
 
 namespace Game::Theme {
-
-namespace {
-Logger::LoggerManager* Log() {
-    return Logger::LoggerManager::HasInstance() ? &Logger::LoggerManager::Instance() : nullptr;
-}
-} // namespace
 
 void ThemeManager::Start() {
     if (!IsActive() || !IsRegistered()) return;
@@ -48,7 +42,7 @@ void ThemeManager::OnThemeLoaded(const std::shared_ptr<const ThemeSO>& theme) {
 }
 
 void ThemeManager::OnThemeFailed() {
-    if (auto* log = Log()) log->LogError("TheneManager:: LoadThemes:: loading themes failed!");
+    Logger::Log::Error("TheneManager:: LoadThemes:: loading themes failed!");
     ++_answered;
     CheckLoadingDone();
 }
@@ -68,8 +62,7 @@ void ThemeManager::OnFinishLoadingThemes() {
         if (it != _loadedThemes.end()) saved = *it;
     }
     if (!saved) {
-        if (auto* log = Log())
-            log->LogInfo("ThemeManager:: LoadLastTheme:: no saved theme found. selecting default theme...");
+        Logger::Log::Info("ThemeManager:: LoadLastTheme:: no saved theme found. selecting default theme...");
         SelectTheme(defaultThemeId);
         return;
     }
@@ -82,8 +75,7 @@ void ThemeManager::SelectTheme(const std::string& id) {
     auto it = std::find_if(_loadedThemes.begin(), _loadedThemes.end(),
                            [&](const auto& theme) { return theme->GetId() == id; });
     if (it == _loadedThemes.end()) {
-        if (auto* log = Log())
-            log->LogError("ThemeManager:: SelectTheme:: no theme with entered id (" + id + ") found!");
+        Logger::Log::Error("ThemeManager:: SelectTheme:: no theme with entered id (" + id + ") found!");
         return;
     }
     _currentTheme = *it;

@@ -1,15 +1,9 @@
 #include "matches/FriendlyGameController.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/SaveManager.h"
 #include "matches/GameSelectionController.h"
 #include "social/FriendChatController.h"
 #include "social/GroupsController.h"
-
-namespace {
-void Warn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
-} // namespace
 
 // ---- view ----
 
@@ -56,7 +50,7 @@ void FriendlyGameController::Start() {
 void FriendlyGameController::LoadGames() {
     auto* lobby = _gameSelectionController.Get();
     if (!lobby) {
-        Warn("FriendlyGameController:: LoadGames:: no lobby to list the games");
+        Logger::Log::Warning("FriendlyGameController:: LoadGames:: no lobby to list the games");
         return;
     }
     Engine::Ref<FriendlyGameController> self(*this);
@@ -84,11 +78,12 @@ void FriendlyGameController::StartGame(const std::shared_ptr<GameInfo>& info) {
     auto mode = FriendlyMode(*info);
     auto* lobby = _gameSelectionController.Get();
     if (!mode) {
-        Warn("FriendlyGameController:: StartGame:: " + info->ServerId() + " has no single friendly mode");
+        Logger::Log::Warning("FriendlyGameController:: StartGame:: " + info->ServerId() +
+                             " has no single friendly mode");
         return;
     }
     if (!lobby) {
-        Warn("FriendlyGameController:: StartGame:: no lobby to start the match");
+        Logger::Log::Warning("FriendlyGameController:: StartGame:: no lobby to start the match");
         return;
     }
     lobby->StartGame(info, mode, true);
@@ -100,11 +95,12 @@ void FriendlyGameController::JoinGame(const std::string& matchId, const std::sha
     auto mode = FriendlyMode(*gameInfo);
     auto* lobby = _gameSelectionController.Get();
     if (!mode) {
-        Warn("FriendlyGameController:: JoinGame:: " + gameInfo->ServerId() + " has no single friendly mode");
+        Logger::Log::Warning("FriendlyGameController:: JoinGame:: " + gameInfo->ServerId() +
+                             " has no single friendly mode");
         return;
     }
     if (!lobby) {
-        Warn("FriendlyGameController:: JoinGame:: no lobby to join the match");
+        Logger::Log::Warning("FriendlyGameController:: JoinGame:: no lobby to join the match");
         return;
     }
     lobby->JoinGame(matchId, gameInfo, mode);
@@ -116,11 +112,11 @@ void FriendlyGameController::SaveChatKey() {
         if (auto* groups = _groupController.Get())
             SaveManager::Set<std::string>("last_chat_group", groups->CurrentGroup.Id);
         else
-            Warn("FriendlyGameController:: SaveChatKey:: no groups controller");
+            Logger::Log::Warning("FriendlyGameController:: SaveChatKey:: no groups controller");
         return;
     }
     if (auto* chat = _friendChatController.Get())
         SaveManager::Set<std::string>("last_chat_user", chat->Username);
     else
-        Warn("FriendlyGameController:: SaveChatKey:: no direct-chat controller");
+        Logger::Log::Warning("FriendlyGameController:: SaveChatKey:: no direct-chat controller");
 }

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/DataHolder.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "matches/CoinMirror.h"
 #include "matches/GameSelectionController.h"
 #include "matches/GamesService.h"
@@ -213,9 +213,7 @@ void GameDetailsView::LoadLeaderboard(const GamesModels::PlayerRankResponse& pla
         if (DataHolder::HasInstance() && DataHolder::Instance().GetLoadedData(record))
             own.Setup(record, player.XP, player.Rank);
     } catch (const std::exception& e) {
-        if (Logger::LoggerManager::HasInstance())
-            Logger::LoggerManager::Instance().LogWarning(std::string("GameDetailsView:: LoadLeaderboard:: ") +
-                                                         e.what());
+        Logger::Log::Warning(std::string("GameDetailsView:: LoadLeaderboard:: ") + e.what());
     }
     if (topPlayersTitle) topPlayersTitle->SetSiblingIndex(1 << 30);
     int32_t position = 1;

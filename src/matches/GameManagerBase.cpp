@@ -3,12 +3,12 @@
 #include "engine/tween/Tweening.h"
 #include "foundation/AudioManager.h"
 #include "foundation/DataHolder.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/SaveManager.h"
 #include "foundation/SceneLoader.h"
-#include "games/shared/GameRestClient.h"
 #include "matches/CoinMirror.h"
 #include "matches/GameManagerBaseView.h"
+#include "matches/GameRestClient.h"
 #include "matches/GameSelectionController.h"
 #include "matches/GamesSO.h"
 #include "matches/MatchesService.h"
@@ -24,9 +24,6 @@ using Game::Network::NetworkClient;
 using GameSelection::GameSelectionController;
 
 namespace {
-void Warn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
 std::shared_ptr<Game::Network::Rest::ServiceHandler> Handler() {
     if (!NetworkClient::HasInstance()) return nullptr;
     return NetworkClient::Instance().ServiceHandler();
@@ -81,7 +78,7 @@ void GameManagerBase::Subscribe() {
     if (!NetworkClient::HasInstance()) return;
     auto socket = NetworkClient::Instance().SocketHandler();
     if (!socket) {
-        Warn("GameManagerBase:: AwakeMethod:: no socket to follow the match on");
+        Logger::Log::Warning("GameManagerBase:: AwakeMethod:: no socket to follow the match on");
         return;
     }
     _socket = socket;
@@ -110,7 +107,7 @@ void GameManagerBase::StartMethod() {
 Engine::Task<> GameManagerBase::MatchMakeAsync() {
     auto handler = Handler();
     if (!handler) {
-        Warn("GameManagerBase:: MatchMakeAsync:: no service handler");
+        Logger::Log::Warning("GameManagerBase:: MatchMakeAsync:: no service handler");
         co_return;
     }
     auto& matchmake = handler->MatchmakeService();
@@ -120,7 +117,7 @@ Engine::Task<> GameManagerBase::MatchMakeAsync() {
         if (auto* view = View()) view->ShowMatchMake(true);
         const auto comma = join.find(',');
         if (comma == std::string::npos) {
-            Warn("GameManagerBase:: MatchMakeAsync:: the match to join has no game: " + join);
+            Logger::Log::Warning("GameManagerBase:: MatchMakeAsync:: the match to join has no game: " + join);
         } else {
             Engine::StartFlow(matchmake.JoinFriendlyMatchMake(join.substr(0, comma), join.substr(comma + 1)));
         }
@@ -130,7 +127,7 @@ Engine::Task<> GameManagerBase::MatchMakeAsync() {
     if (auto* view = View()) view->ShowMatchMake(false);
     const auto game = GameSelectionController::CURRENT_GAME;
     if (!game) {
-        Warn("GameManagerBase:: MatchMakeAsync:: no game is chosen");
+        Logger::Log::Warning("GameManagerBase:: MatchMakeAsync:: no game is chosen");
         co_return;
     }
     if (SaveManager::Get<bool>("is_friendly_match")) {
@@ -221,7 +218,7 @@ void GameManagerBase::InitBotNames() {
     try {
         _botNames = Engine::Json::FromJson<FakeUsernamesModel>(*parsed).Names;
     } catch (const std::exception& e) {
-        Warn(std::string("GameManagerBase:: InitBotNames:: ") + e.what());
+        Logger::Log::Warning(std::string("GameManagerBase:: InitBotNames:: ") + e.what());
     }
 }
 
@@ -239,7 +236,7 @@ std::vector<GameManagerBase::UserProfilePacket> GameManagerBase::MakeBotProfiles
         try {
             if (DataHolder::Instance().GetLoadedData(record)) ownXp = record.XP;
         } catch (const std::exception& e) {
-            Warn(std::string("GameManagerBase:: bot profiles:: ") + e.what());
+            Logger::Log::Warning(std::string("GameManagerBase:: bot profiles:: ") + e.what());
         }
     }
     const auto avatars = Matches::PlayerAvatarKeys::Avatars();

@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/DataHolder.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/SaveManager.h"
 #include "foundation/SceneLoader.h"
 #include "foundation/TabManager.h"
@@ -158,9 +158,7 @@ Engine::Routine GameSelectionController::LoadGamesRoutine(
     while (!task.IsCompleted())
         co_await Engine::NextFrame{};
     if (task.IsFaulted()) {
-        if (Logger::LoggerManager::HasInstance())
-            Logger::LoggerManager::Instance().LogError(
-                "GameSelectionController:: LoadGames:: the games list could not be read");
+        Logger::Log::Error("GameSelectionController:: LoadGames:: the games list could not be read");
         co_return;
     }
     auto result = task.Result();
@@ -206,9 +204,7 @@ void GameSelectionController::OpenDetails(const std::shared_ptr<GameInfo>& info)
 std::optional<std::string> GameSelectionController::GetGameIdByName(const std::string& name) const {
     for (const auto& g : _loadedGames)
         if (g.Name == name) return g.Id;
-    if (Logger::LoggerManager::HasInstance())
-        Logger::LoggerManager::Instance().LogError(
-            "GameSelectionController:: GetGameIdByName:: game with name " + name + " not found!");
+    Logger::Log::Error("GameSelectionController:: GetGameIdByName:: game with name " + name + " not found!");
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/Task.h"
 #include "matches/GamesModels.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 
 #include <memory>
 #include <optional>
@@ -55,9 +56,10 @@ public:
     virtual Ludo::LudoGame& LudoGame() const = 0;
 };
 
-class GamesRepository final : public IGamesRepository {
+class GamesRepository final : public IGamesRepository, private Rest::Repository {
 public:
-    explicit GamesRepository(std::weak_ptr<ServiceHandler> handler) : _serviceHandler(std::move(handler)) {}
+    explicit GamesRepository(std::weak_ptr<ServiceHandler> handler)
+        : Repository(std::move(handler), "GamesRepository") {}
     Engine::Task<RequestArrayResult<Models::GamesResponse>> GetGames() override;
     Engine::Task<RequestArrayResult<Models::GameStatsResponse>> GetGameStats() override;
     Engine::Task<RequestArrayResult<Models::GameStatsResponse>>
@@ -65,14 +67,19 @@ public:
     Engine::Task<RequestArrayResult<Models::GameLeaderboardResponse>>
     GetLeaderboard(const std::string& gameId) override;
     Engine::Task<RequestResult<Models::PlayerRankResponse>> GetPlayerRank(const std::string& gameId) override;
-
-private:
-    std::weak_ptr<ServiceHandler> _serviceHandler;
 };
 
 class GamesService final : public IGamesService, public IGamesRepository {
 public:
-    explicit GamesService(const std::shared_ptr<ServiceHandler>& handler);
+    // The per-game clients are made by the network root, which knows the games.
+    struct GameClients {
+        std::shared_ptr<Games::MorahbarabaGame> morahbaraba;
+        std::shared_ptr<Games::DotsAndBoxesGame> dotsAndBoxes;
+        std::shared_ptr<Esmfamil::EsmfamilGame> esmfamil;
+        std::shared_ptr<SnakeLadder::SnakeLadderGame> snakeLadder;
+        std::shared_ptr<Ludo::LudoGame> ludo;
+    };
+    GamesService(const std::shared_ptr<ServiceHandler>& handler, GameClients clients);
     ~GamesService() override;
 
     Games::MorahbarabaGame& MorahbarabaGame() const override { return *_morahbaraba; }
@@ -111,11 +118,11 @@ private:
 
     std::shared_ptr<IGamesRepository> _gamesRepo;
     std::shared_ptr<State> _state = std::make_shared<State>();
-    std::unique_ptr<Games::MorahbarabaGame> _morahbaraba;
-    std::unique_ptr<Games::DotsAndBoxesGame> _dotsAndBoxes;
-    std::unique_ptr<Esmfamil::EsmfamilGame> _emfamilGame;
-    std::unique_ptr<SnakeLadder::SnakeLadderGame> _snakeLadderGame;
-    std::unique_ptr<Ludo::LudoGame> _ludoGame;
+    std::shared_ptr<Games::MorahbarabaGame> _morahbaraba;
+    std::shared_ptr<Games::DotsAndBoxesGame> _dotsAndBoxes;
+    std::shared_ptr<Esmfamil::EsmfamilGame> _emfamilGame;
+    std::shared_ptr<SnakeLadder::SnakeLadderGame> _snakeLadderGame;
+    std::shared_ptr<Ludo::LudoGame> _ludoGame;
 };
 
 } // namespace Game::Network::Rest::Services::Games

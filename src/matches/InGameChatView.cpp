@@ -4,17 +4,13 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
 #include "foundation/AudioManager.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "matches/InGameChatController.h"
 #include "social/MessageInstanceView.h"
 
 using Game::Network::Socket::Match::Models::InGameChatMessagePacket;
 
 namespace {
-
-void Warn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
 
 void DestroyChildren(Engine::SceneObject& parent) {
     const auto children = parent.Children();
@@ -31,14 +27,14 @@ void Rebuild(Engine::SceneObject& object) {
 MessageInstanceView* MakeRow(const Engine::Template& rowTemplate, Engine::SceneObject& parent,
                              const InGameChatMessagePacket& packet) {
     if (!rowTemplate) {
-        Warn("InGameChatView:: AddMessageInstance:: no row template is set.");
+        Logger::Log::Warning("InGameChatView:: AddMessageInstance:: no row template is set.");
         return nullptr;
     }
     auto& row = Engine::Instantiate(rowTemplate, &parent);
     auto* view = row.GetComponent<MessageInstanceView>();
     if (!view) {
-        Warn("InGameChatView:: AddMessageInstance:: the template " + rowTemplate.name +
-             " has no message row.");
+        Logger::Log::Warning("InGameChatView:: AddMessageInstance:: the template " + rowTemplate.name +
+                             " has no message row.");
         Engine::Destroy(row);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 
 #include <memory>
 #include <string>
@@ -22,15 +23,13 @@ public:
                                                           const std::string& message) = 0;
 };
 
-class MatchesRepository final : public IMatchesRepository {
+class MatchesRepository final : public IMatchesRepository, private Rest::Repository {
 public:
-    explicit MatchesRepository(std::weak_ptr<ServiceHandler> handler) : _serviceHandler(std::move(handler)) {}
+    explicit MatchesRepository(std::weak_ptr<ServiceHandler> handler)
+        : Rest::Repository(std::move(handler), "MatchesRepository") {}
     Engine::Task<RequestResult<bool>> LeaveGame(const std::string& matchId) override;
     Engine::Task<RequestResult<bool>> SendMessage(const std::string& matchId,
                                                   const std::string& message) override;
-
-private:
-    std::weak_ptr<ServiceHandler> _serviceHandler;
 };
 
 } // namespace Game::Network::Rest::Services::Matches::Repository

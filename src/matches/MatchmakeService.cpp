@@ -1,24 +1,10 @@
 #include "matches/MatchmakeService.h"
-#include "foundation/LoggerManager.h"
 #include "matches/GameSelectionController.h"
 #include "network/rest/ServiceHandler.h"
 
 #include <stdexcept>
 
 namespace Game::Network::Rest::Services::Matchmake::Repository {
-
-namespace {
-void NetworkInfo(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkInfo(line);
-}
-// A request for a handler that is gone fails like a refused one: nothing is sent.
-template <class T>
-Engine::Task<RequestResult<T>> Send(std::shared_ptr<ServiceHandler> handler, std::string path,
-                                    HttpMethod method, std::optional<std::string> body) {
-    if (!handler) return Engine::Tasks::FromResult(RequestResult<T>{});
-    return handler->SendRequestAsync<T>(std::move(path), method, std::move(body));
-}
-} // namespace
 
 int MatchMakeRepositoryBase::PlayerCountFromMode() {
     const auto& config = GameSelection::GameSelectionController::CURRENT_CONFIG;
@@ -34,46 +20,37 @@ std::string MatchMakeRepositoryBase::PlayersRequiredBody() const {
     return Engine::Json::Dump(body);
 }
 
-void MatchMakeRepositoryBase::Log(const std::string& operation, const std::string& message) const {
-    NetworkInfo(_className + ":: " + operation + ":: " + message);
-}
-
-std::shared_ptr<ServiceHandler> MatchMakeRepositoryBase::Handler() const {
-    return _serviceHandler.lock();
-}
-
 Engine::Task<RequestResult<bool>> MatchMakeRepositoryBase::StartMatchMake() {
     auto body = PlayersRequiredBody();
-    Log("StartMatchMake", "Start matchmake request sent. Data: " + body);
-    return Send<bool>(Handler(), _path, HttpMethod::Post, body);
+    Log("StartMatchMake", "Start matchmake request sent. Data: ", body);
+    return Send<bool>(_path, HttpMethod::Post, body);
 }
 
 Engine::Task<RequestResult<bool>> MatchMakeRepositoryBase::CancelMatchMake() {
     auto body = PlayersRequiredBody();
-    Log("CancelMatchMake", "Cancel matchmake request sent. Data: " + body);
-    return Send<bool>(Handler(), _path, HttpMethod::Delete, body);
+    Log("CancelMatchMake", "Cancel matchmake request sent. Data: ", body);
+    return Send<bool>(_path, HttpMethod::Delete, body);
 }
 
 Engine::Task<RequestResult<Models::FriendlyMatchmakeResponse>>
 MatchMakeRepositoryBase::StartFriendlyMatchMake() {
     auto body = PlayersRequiredBody();
-    Log("StartFriendlyMatchMake", "Start friendly matchmake request sent. Data: " + body);
-    return Send<Models::FriendlyMatchmakeResponse>(Handler(), _path + "/friendly", HttpMethod::Post, body);
+    Log("StartFriendlyMatchMake", "Start friendly matchmake request sent. Data: ", body);
+    return Send<Models::FriendlyMatchmakeResponse>(_path + "/friendly", HttpMethod::Post, body);
 }
 
 Engine::Task<RequestResult<bool>> MatchMakeRepositoryBase::JoinFriendlyMatchMake(const std::string& matchId) {
     Engine::Json::Value json = Engine::Json::Value::object();
     json["matchId"] = matchId;
     auto body = Engine::Json::Dump(json);
-    Log("JoinFriendlyMatchMake", "Join friendly matchmake request sent. Data: " + body);
-    return Send<bool>(Handler(), _joinPath, HttpMethod::Post, body);
+    Log("JoinFriendlyMatchMake", "Join friendly matchmake request sent. Data: ", body);
+    return Send<bool>(_joinPath, HttpMethod::Post, body);
 }
 
 Engine::Task<RequestResult<Models::WithBotMatchmakeResponse>>
 MatchMakeRepositoryBase::StartMatchMakeWithBot() {
     Log("StartMatchMakeWithBot", "Start matchmake with bot request sent.");
-    return Send<Models::WithBotMatchmakeResponse>(Handler(), _path + "/with-bot", HttpMethod::Post,
-                                                  std::nullopt);
+    return Send<Models::WithBotMatchmakeResponse>(_path + "/with-bot", HttpMethod::Post);
 }
 
 } // namespace Game::Network::Rest::Services::Matchmake::Repository
@@ -97,9 +74,7 @@ std::shared_ptr<MatchmakeService::Repository> MatchmakeService::Switch(const std
                                                                        const std::string& after) {
     auto repo = CreateRepository(game);
     _repository = repo;
-    if (Logger::LoggerManager::HasInstance())
-        Logger::LoggerManager::Instance().LogNetworkInfo("MatchmakeService:: " + operation + ":: " + before +
-                                                         repo->Name() + after);
+    Logger::Log::NetworkInfo("MatchmakeService:: ", operation, ":: ", before, repo->Name(), after);
     return repo;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/Task.h"
 #include "engine/json/Json.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 
 #include <memory>
 #include <optional>
@@ -43,7 +44,7 @@ public:
 
 // The shared shape of the five repositories: the path word, the class name of the log lines, where the
 // join goes and how many players the requests ask for.
-class MatchMakeRepositoryBase : public IMatchesRepository {
+class MatchMakeRepositoryBase : public IMatchesRepository, private Rest::Repository {
 public:
     Engine::Task<RequestResult<bool>> StartMatchMake() override;
     Engine::Task<RequestResult<bool>> CancelMatchMake() override;
@@ -54,7 +55,7 @@ public:
 protected:
     MatchMakeRepositoryBase(std::weak_ptr<ServiceHandler> handler, std::string className, std::string path,
                             std::string joinPath)
-        : _serviceHandler(std::move(handler)), _className(std::move(className)), _path(std::move(path)),
+        : Rest::Repository(std::move(handler), std::move(className)), _path(std::move(path)),
           _joinPath(std::move(joinPath)) {}
     // The players-required value of the chosen mode.
     virtual int PlayersRequired() const = 0;
@@ -63,11 +64,6 @@ protected:
 
 private:
     std::string PlayersRequiredBody() const;
-    void Log(const std::string& operation, const std::string& message) const;
-    std::shared_ptr<ServiceHandler> Handler() const;
-
-    std::weak_ptr<ServiceHandler> _serviceHandler;
-    std::string _className;
     std::string _path;
     std::string _joinPath;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 #include "shop/ShopModels.h"
 
 #include <memory>
@@ -23,13 +24,11 @@ public:
 
 class IShopService : public IShopRepository {};
 
-class ShopRepository final : public IShopRepository {
+class ShopRepository final : public IShopRepository, private Rest::Repository {
 public:
-    explicit ShopRepository(std::weak_ptr<ServiceHandler> handler) : _serviceHandler(std::move(handler)) {}
+    explicit ShopRepository(std::weak_ptr<ServiceHandler> handler)
+        : Rest::Repository(std::move(handler), "ShopRepository") {}
     Engine::Task<RequestResult<UserSubscriptionPacket>> GetUserSubscription() override;
-
-private:
-    std::weak_ptr<ServiceHandler> _serviceHandler;
 };
 
 class ShopService final : public IShopService {

@@ -1,6 +1,6 @@
 #include "social/ChatController.h"
 #include "foundation/AudioManager.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/SaveManager.h"
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
@@ -36,9 +36,7 @@ Engine::Task<> FetchAgain(std::shared_ptr<ServiceHandler> handler, std::string m
         throw;
     } catch (const std::exception& e) {
         // an answer that does not read as a message counts as a failed one
-        if (Logger::LoggerManager::HasInstance())
-            Logger::LoggerManager::Instance().LogError(std::string("ChatController:: UpdateMessage:: ") +
-                                                       e.what());
+        Logger::Log::Error(std::string("ChatController:: UpdateMessage:: ") + e.what());
         co_return;
     }
     if (result.Success && onUpdate) onUpdate(result.Data);

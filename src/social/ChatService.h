@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 #include "social/ChatModels.h"
 
 #include <memory>
@@ -39,9 +40,10 @@ public:
     virtual Engine::Task<RequestResult<bool>> Subscribe() = 0;
 };
 
-class ChatRepository final : public IChatRepository {
+class ChatRepository final : public IChatRepository, private Rest::Repository {
 public:
-    explicit ChatRepository(std::weak_ptr<ServiceHandler> handler) : _handler(std::move(handler)) {}
+    explicit ChatRepository(std::weak_ptr<ServiceHandler> handler)
+        : Rest::Repository(std::move(handler), "ChatRepository") {}
 
     Engine::Task<RequestResult<Models::ChatMessagePacket>> OpenDM(const std::string& userId) override;
     Engine::Task<RequestResult<bool>> SendText(const std::string& chatId, const std::string& text) override;
@@ -54,10 +56,6 @@ public:
     GetMessageById(const std::string& messageId) override;
     Engine::Task<RequestResult<Models::ChatInfoPacket>> FindFriendChat(const std::string& friendId) override;
     Engine::Task<RequestResult<bool>> Subscribe() override;
-
-private:
-    // The handler owns this repository, so only a weak handle is kept; without a handler a call fails.
-    std::weak_ptr<ServiceHandler> _handler;
 };
 
 } // namespace Game::Network::Rest::Services::Chat::Repository

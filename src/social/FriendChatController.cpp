@@ -2,7 +2,7 @@
 #include "account/PlayerProfileController.h"
 #include "account/UserProfileService.h"
 #include "foundation/DataHolder.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/SaveManager.h"
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
@@ -22,10 +22,6 @@ constexpr const char* LAST_CHAT_USER_KEY = "last_chat_user";
 std::shared_ptr<Game::Network::Rest::ServiceHandler> Handler() {
     if (!Game::Network::NetworkClient::HasInstance()) return nullptr;
     return Game::Network::NetworkClient::Instance().ServiceHandler();
-}
-
-void LogNetworkError(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkError(line);
 }
 
 // The cached game settings, else fetched and cached; none when neither gives them.
@@ -146,7 +142,7 @@ Engine::Task<> FriendChatController::OpenFlow(uint64_t opening, Engine::Ref<Frie
 
 void FriendChatController::LoadMessages(const std::string& chatId) {
     if (chatId.empty()) {
-        LogNetworkError("FriendChatController:: LoadMessages:: chatId is null.");
+        Logger::Log::NetworkError("FriendChatController:: LoadMessages:: chatId is null.");
         return;
     }
     Engine::StartFlow(*this, LoadMessagesFlow(_view, chatId));

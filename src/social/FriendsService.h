@@ -2,6 +2,7 @@
 #include "account/Models.h"
 #include "engine/core/Task.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 #include "social/FriendsModels.h"
 
 #include <memory>
@@ -34,7 +35,8 @@ public:
 } // namespace Game::Network::Rest::Services::Friends::Repositories
 
 class FriendsRepository final
-    : public Game::Network::Rest::Services::Friends::Repositories::IFriendsRepository {
+    : public Game::Network::Rest::Services::Friends::Repositories::IFriendsRepository,
+      private Game::Network::Rest::Repository {
 public:
     template <class T>
     using RequestResult = Game::Network::Rest::Models::RequestResult<T>;
@@ -44,7 +46,7 @@ public:
     using UserProfilePacket = Game::Network::Rest::Services::UserProfile::Models::UserProfilePacket;
 
     explicit FriendsRepository(std::weak_ptr<Game::Network::Rest::ServiceHandler> handler)
-        : _handler(std::move(handler)) {}
+        : Repository(std::move(handler), "FriendsRepository") {}
 
     Engine::Task<RequestResult<bool>> SendFriendRequest(const std::string& requesteeUserId) override;
     Engine::Task<RequestArrayResult<FriendRequestPacket>> GetFriendRequests() override;
@@ -53,10 +55,6 @@ public:
     Engine::Task<RequestArrayResult<FriendRequestPacket>> GetFriends() override;
     Engine::Task<RequestResult<bool>> RemoveFriend(const std::string& friendId) override;
     Engine::Task<RequestArrayResult<UserProfilePacket>> GetRandomUsers() override;
-
-private:
-    // The handler owns this repository, so only a weak handle is kept; without a handler a call fails.
-    std::weak_ptr<Game::Network::Rest::ServiceHandler> _handler;
 };
 
 namespace Game::Network::Rest::Services::Friends {

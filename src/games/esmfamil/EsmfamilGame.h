@@ -1,5 +1,5 @@
 #pragma once
-#include "games/shared/GameRestClient.h"
+#include "matches/GameRestClient.h"
 
 namespace Game::Network::Rest::Services::Games::Esmfamil {
 

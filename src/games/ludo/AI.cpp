@@ -2,6 +2,7 @@
 #include "engine/core/Random.h"
 #include "engine/tween/Tweening.h"
 #include "games/ludo/GameManager.h"
+#include "games/ludo/LudoSocket.h"
 #include "network/NetworkClient.h"
 #include "network/socket/SocketHandler.h"
 
@@ -59,7 +60,7 @@ Engine::Task<> AI::PlayTurnFlow() {
         Game::Network::Socket::Games::Ludo::Models::DiceRollPacket packet;
         packet.UserId = botId;
         packet.DiceNumber = DrawNumber();
-        socket->LudoSocket().EmitOnDiceRolled(packet);
+        socket->LudoSocket().OnRollDice.Emit(packet);
     });
 }
 

@@ -2,10 +2,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scenes.h"
 #include "engine/localization/Localization.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "games/ludo/AI.h"
 #include "games/ludo/GameManagerView.h"
 #include "games/ludo/LudoGame.h"
+#include "games/ludo/LudoSocket.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
 #include "network/socket/SocketHandler.h"
@@ -20,19 +21,6 @@ using Game::Network::NetworkClient;
 namespace RestModels = Game::Network::Rest::Services::Games::Ludo::Models;
 
 namespace {
-
-void Info(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogInfo(line);
-}
-void Warn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
-void Error(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogError(line);
-}
-void NetworkWarn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkWarning(line);
-}
 
 std::shared_ptr<Game::Network::Socket::SocketHandler> Socket() {
     if (!NetworkClient::HasInstance()) return nullptr;
@@ -108,7 +96,8 @@ std::vector<PositionController*> GameManager::GetPositionsToPass(const TokenCont
     if (!_state) return squares;
     for (int index : _state->PositionsToPass({token.Seat(), token.Number()}, target.Index()))
         if (auto* p = FindPosition(index)) squares.push_back(p);
-    Info("LudoGameManager:: GetPositionsToPass:: " + std::to_string(squares.size()) + " houses must pass");
+    Logger::Log::Info("LudoGameManager:: GetPositionsToPass:: " + std::to_string(squares.size()) +
+                      " houses must pass");
     return squares;
 }
 
@@ -191,7 +180,8 @@ void GameManager::AwakeMethod() {
     try {
         _board = LudoBoard::Load();
     } catch (const std::exception& e) {
-        Error(std::string("Ludo:: GameManager:: AwakeMethod:: the board could not be loaded: ") + e.what());
+        Logger::Log::Error(std::string("Ludo:: GameManager:: AwakeMethod:: the board could not be loaded: ") +
+                           e.what());
     }
     if (auto* d = dice.Get()) {
         d->RegisterController(*this);
@@ -204,16 +194,16 @@ void GameManager::AwakeMethod() {
     if (auto socket = Socket()) {
         _ludoSocket = socket;
         auto& ludo = socket->LudoSocket();
-        _rollSub = ludo.OnRollDice().Add(*this, [this](const DiceRollPacket& p) { OnDiceRolled(p); });
-        _moveSub = ludo.OnMoveToken().Add(*this, [this](const SocketMove& p) { OnMoveToken(p); });
+        _rollSub = ludo.OnRollDice.Add(*this, [this](const DiceRollPacket& p) { OnDiceRolled(p); });
+        _moveSub = ludo.OnMoveToken.Add(*this, [this](const SocketMove& p) { OnMoveToken(p); });
     }
 }
 
 void GameManager::OnDestroyMethod() {
     OnlineGameManager::OnDestroyMethod();
     if (auto socket = _ludoSocket.lock()) {
-        socket->LudoSocket().OnRollDice().Remove(_rollSub);
-        socket->LudoSocket().OnMoveToken().Remove(_moveSub);
+        socket->LudoSocket().OnRollDice.Remove(_rollSub);
+        socket->LudoSocket().OnMoveToken.Remove(_moveSub);
     }
     _ludoSocket.reset();
     if (_matchTimer) _matchTimer->StopTimer();
@@ -271,7 +261,8 @@ void GameManager::AddTokenToBoard(const InfoResponse::User& user) {
     try {
         seat = GetUserColor(user.UserId);
     } catch (const std::out_of_range&) {
-        Warn("Ludo:: GameManager:: AddTokenToBoard:: " + user.UserId + " has no seat in the match");
+        Logger::Log::Warning("Ludo:: GameManager:: AddTokenToBoard:: " + user.UserId +
+                             " has no seat in the match");
         return;
     }
     if (!_state || seat >= _state->PlayerCount()) return;
@@ -279,13 +270,14 @@ void GameManager::AddTokenToBoard(const InfoResponse::User& user) {
     for (const auto& token : user.Tokens) {
         auto& placed = _tokensPerSeat[static_cast<size_t>(seat)];
         if (placed >= LudoBoard::TOKENS_PER_COLOR) {
-            Error("Ludo:: GameManager:: AddTokenToBoard:: There is no init empty space!");
+            Logger::Log::Error("Ludo:: GameManager:: AddTokenToBoard:: There is no init empty space!");
             return;
         }
         const int number = placed++;
         auto* spot = FindPosition(_board->HomeSpots(color)[static_cast<size_t>(number)]);
         if (!spot) {
-            Warn("Ludo:: GameManager:: AddTokenToBoard:: the scene has no home spot for the token");
+            Logger::Log::Warning(
+                "Ludo:: GameManager:: AddTokenToBoard:: the scene has no home spot for the token");
             return;
         }
         auto& t = Engine::Instantiate<TokenController>(
@@ -332,7 +324,8 @@ void GameManager::ShowTurnText(const std::string& key, const std::string& colorU
     try {
         color = GetPlayerColor(GetUserColor(colorUserId));
     } catch (const std::out_of_range&) {
-        Warn("Ludo:: GameManager:: ShowTurnText:: " + colorUserId + " has no seat in the match");
+        Logger::Log::Warning("Ludo:: GameManager:: ShowTurnText:: " + colorUserId +
+                             " has no seat in the match");
     }
     v->SetTurnText(std::move(runs), color);
 }
@@ -346,7 +339,8 @@ void GameManager::OnTurnChanged(const UserTurnPacket& packet) {
     try {
         if (v) v->SetTurn(GetUserColor(UserTurnId()));
     } catch (const std::out_of_range&) {
-        Warn("Ludo:: GameManager:: OnTurnChanged:: " + UserTurnId() + " has no seat in the match");
+        Logger::Log::Warning("Ludo:: GameManager:: OnTurnChanged:: " + UserTurnId() +
+                             " has no seat in the match");
     }
     if (_isMyTurn) {
         _playerGot6 = false;
@@ -367,8 +361,9 @@ bool GameManager::RollDice() {
 
 void GameManager::OnDiceRolled(const DiceRollPacket& packet) {
     if (packet.DiceNumber < 1 || packet.DiceNumber > 6) {
-        NetworkWarn("Ludo:: GameManager:: OnDiceRolled:: a number outside 1 to 6 is ignored. Data: " +
-                    Engine::Json::ToText(packet));
+        Logger::Log::NetworkWarning(
+            "Ludo:: GameManager:: OnDiceRolled:: a number outside 1 to 6 is ignored. Data: " +
+            Engine::Json::ToText(packet));
         return;
     }
     if (_matchTimer) _matchTimer->PauseTimer();
@@ -380,8 +375,8 @@ void GameManager::OnRollDiceFinish(int number) {
     // A roll belongs to the turn it arrived in. The roller's client may move and the server name the next
     // player while the die here still spins; that number is then not the new turn's.
     if (UserTurnId() != _rollTurnUserId) {
-        Info("Ludo:: GameManager:: OnRollDiceFinish:: the roll of " + _rollTurnUserId +
-             "'s turn ended after the turn passed; it decides nothing.");
+        Logger::Log::Info("Ludo:: GameManager:: OnRollDiceFinish:: the roll of " + _rollTurnUserId +
+                          "'s turn ended after the turn passed; it decides nothing.");
         return;
     }
     _diceNumber = number;
@@ -392,7 +387,8 @@ void GameManager::OnRollDiceFinish(int number) {
     try {
         movable = GetMovableTokens(turnUser, number);
     } catch (const std::out_of_range&) {
-        Warn("Ludo:: GameManager:: OnRollDiceFinish:: " + turnUser + " has no seat in the match");
+        Logger::Log::Warning("Ludo:: GameManager:: OnRollDiceFinish:: " + turnUser +
+                             " has no seat in the match");
         return;
     }
     const bool local = turnUser == _localPlayerId;
@@ -515,7 +511,7 @@ void GameManager::OnMoveToken(const SocketMove& packet) {
     auto* token = FindToken(packet.TokenId);
     auto* target = FindPosition(packet.ToPosition);
     if (!token || !target) {
-        NetworkWarn(
+        Logger::Log::NetworkWarning(
             "Ludo:: GameManager:: OnMoveToken:: no such token or position, the move is ignored. Data: " +
             Engine::Json::ToText(packet));
         return;
@@ -546,10 +542,11 @@ Engine::Task<> GameManager::ApplyMoveFlow(Engine::Ref<TokenController> ref, int 
                 walk.emplace_back(*square);
         outcome = _state->MoveToken(moving, target);
     } catch (const std::runtime_error& e) {
-        Error(e.what());
+        Logger::Log::Error(e.what());
         co_return;
     } catch (const std::exception& e) {
-        Warn(std::string("Ludo:: GameManager:: OnMoveToken:: the move is not allowed: ") + e.what());
+        Logger::Log::Warning(std::string("Ludo:: GameManager:: OnMoveToken:: the move is not allowed: ") +
+                             e.what());
         co_return;
     }
     if (outcome.Captured) {
@@ -605,7 +602,7 @@ void GameManager::EmitMove(const std::string& tokenId, int target) {
     packet.TokenId = tokenId;
     packet.ToPosition = target;
     packet.UserId = UserTurnId();
-    socket->LudoSocket().EmitOnTokenMoved(packet);
+    socket->LudoSocket().OnMoveToken.Emit(packet);
 }
 
 void GameManager::RaiseTurn(const std::string& userId) {

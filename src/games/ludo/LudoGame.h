@@ -1,17 +1,13 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "games/ludo/LudoPackets.h"
-#include "games/shared/GameRestClient.h"
+#include "matches/GameRestClient.h"
 #include "matches/GamesModels.h"
 #include "network/rest/Models.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Game::Network::Rest {
-class ServiceHandler;
-}
 
 namespace Game::Network::Rest::Services::Games::Ludo {
 
@@ -23,18 +19,13 @@ using Rest::Models::RequestResult;
 class LudoGame final : public GameRestClient {
 public:
     explicit LudoGame(std::weak_ptr<ServiceHandler> handler)
-        : GameRestClient(handler, "LudoGame", "ludo"), _handler(std::move(handler)) {}
+        : GameRestClient(std::move(handler), "LudoGame", "ludo") {}
 
     Engine::Task<RequestResult<Models::InfoResponse>> GetInfo(const std::string& matchId);
     Engine::Task<RequestResult<bool>> MoveToken(const std::string& matchId, const std::string& tokenId,
                                                 const Models::MoveTokenPacket& moveToken);
     Engine::Task<RequestResult<bool>> RollDice(const std::string& matchId);
     Engine::Task<RequestResult<bool>> SkipTurn(const std::string& matchId);
-    Engine::Task<RequestResult<bool>> HandleEnd(const std::string& matchId,
-                                                const std::vector<PlayerResult>& playerResults);
-
-private:
-    std::weak_ptr<ServiceHandler> _handler;
 };
 
 } // namespace Game::Network::Rest::Services::Games::Ludo

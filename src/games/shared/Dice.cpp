@@ -1,7 +1,7 @@
 #include "games/shared/Dice.h"
 #include "engine/tween/Tweening.h"
 #include "foundation/AudioManager.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 
 #include <stdexcept>
 
@@ -11,9 +11,6 @@ namespace {
 constexpr float ERROR_SHOWN_SECONDS = 2;
 constexpr float ERROR_FADE_SECONDS = 0.5f;
 
-void LogWarning(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
 } // namespace
 
 void Dice::RegisterController(Interfaces::IDicable& owner) {
@@ -28,7 +25,7 @@ void Dice::RegisterController(Interfaces::IDicable& owner) {
     if (auto* btn = _btn.Get())
         _clickListener = btn->OnClick().AddListener(*this, [this] { RollDice(); });
     else
-        LogWarning("Dice:: RegisterController:: the die has no button of its own");
+        Logger::Log::Warning("Dice:: RegisterController:: the die has no button of its own");
 
     if (auto* sfx = rollingSFX.Get(); sfx && AudioManager::HasInstance())
         sfx->SetVolume(AudioManager::Instance().GetSFXVolume());
@@ -100,7 +97,8 @@ void Dice::FinishRoll(int number) {
         _currentFace = *face;
         if (auto* image = baseImage.Get()) image->SetSprite(face->Image);
     } else {
-        LogWarning("Dice:: OnDiceRolled:: there is no face for the number " + std::to_string(number));
+        Logger::Log::Warning("Dice:: OnDiceRolled:: there is no face for the number " +
+                             std::to_string(number));
     }
     if (auto* owner = Owner()) owner->OnRollDiceFinish(number);
     if (auto* sfx = rollingSFX.Get()) sfx->Stop();

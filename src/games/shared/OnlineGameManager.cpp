@@ -1,7 +1,7 @@
 #include "games/shared/OnlineGameManager.h"
-#include "games/shared/GameRestClient.h"
 #include "matches/CoinMirror.h"
 #include "matches/GameManagerBaseView.h"
+#include "matches/GameRestClient.h"
 #include "matches/GameSelectionController.h"
 #include "matches/ResultsViews.h"
 #include "network/NetworkClient.h"

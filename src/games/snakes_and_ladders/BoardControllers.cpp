@@ -4,7 +4,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/tween/Tweening.h"
 #include "foundation/AudioManager.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/SaveManager.h"
 #include "games/snakes_and_ladders/GameManager.h"
 
@@ -16,9 +16,7 @@ Engine::RectTransform* RectOf(Engine::SceneObject& o) {
     return dynamic_cast<Engine::RectTransform*>(&o.GetTransform());
 }
 
-void Warn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
+using Logger::Log::Warning;
 
 } // namespace
 
@@ -80,7 +78,7 @@ void BlockController::Seat(NutController& nut, NutPosController& slot) {
 void BlockController::AssignNut(NutController& nut, MoveType moveType) {
     const auto free = FreeNutPoses();
     if (free.empty()) {
-        Warn("SnakeAndLadder:: BlockController:: AssignNut:: square " + std::to_string(_index) +
+        Warning("SnakeAndLadder:: BlockController:: AssignNut:: square " + std::to_string(_index) +
              " has no free slot");
         return;
     }
@@ -97,7 +95,7 @@ void BlockController::AssignNut(NutController& nut, MoveType moveType) {
                 // the first slot free on arrival: another pawn may have taken the one free at the start
                 const auto nowFree = block->FreeNutPoses();
                 if (nowFree.empty()) {
-                    Warn("SnakeAndLadder:: BlockController:: AssignNut:: square " +
+                    Warning("SnakeAndLadder:: BlockController:: AssignNut:: square " +
                          std::to_string(block->Index()) + " filled up during the walk; the pawn is not seated");
                 } else {
                     block->Seat(*pawn, *nowFree.front());
@@ -134,7 +132,7 @@ void BlockController::UpdateFormation() {
             occupied[i]->SetPosition(f.PiecePoses[i].x, f.PiecePoses[i].y);
         return;
     }
-    Warn("SnakeAndLadder:: BlockController:: UpdateFormation:: no formation for " +
+    Warning("SnakeAndLadder:: BlockController:: UpdateFormation:: no formation for " +
          std::to_string(occupied.size()) + " pawns on square " + std::to_string(_index));
 }
 

@@ -3,10 +3,11 @@
 #include "engine/localization/Localization.h"
 #include "engine/tween/Tweening.h"
 #include "foundation/InfoPopup.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "games/snakes_and_ladders/AI.h"
 #include "games/snakes_and_ladders/GameManagerView.h"
 #include "games/snakes_and_ladders/SnakeLadderGame.h"
+#include "games/snakes_and_ladders/SnakeLadderSocket.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
 #include "network/socket/SocketHandler.h"
@@ -20,24 +21,10 @@ using Board = SnakeLadderBoard;
 
 namespace {
 
-constexpr const char* ROLL_EVENT = "snake-ladder:roll-dice";
-constexpr const char* MOVE_EVENT = "snake-ladder:move-token";
-
-void Info(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogInfo(line);
-}
-void Warn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogWarning(line);
-}
-void Error(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogError(line);
-}
-void NetworkInfo(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkInfo(line);
-}
-void NetworkWarn(const std::string& line) {
-    if (Logger::LoggerManager::HasInstance()) Logger::LoggerManager::Instance().LogNetworkWarning(line);
-}
+using Logger::Log::Error;
+using Logger::Log::Info;
+using Logger::Log::NetworkWarning;
+using Logger::Log::Warning;
 
 std::shared_ptr<Game::Network::Socket::SocketHandler> Socket() {
     if (!NetworkClient::HasInstance()) return nullptr;
@@ -135,12 +122,8 @@ void GameManager::AwakeMethod() {
     if (auto socket = Socket()) {
         _socket = socket;
         auto& channel = socket->SnakeLadderSocket();
-        _moveSub = channel.On(MOVE_EVENT).Add(*this, [this](const Engine::Json::Value& payload) {
-            OnMoveToken(Engine::Json::FromJson<MoveTokenPacket>(payload));
-        });
-        _rollSub = channel.On(ROLL_EVENT).Add(*this, [this](const Engine::Json::Value& payload) {
-            OnDiceRolled(Engine::Json::FromJson<RollDicePacket>(payload));
-        });
+        _moveSub = channel.OnMoveToken.Add(*this, [this](const MoveTokenPacket& p) { OnMoveToken(p); });
+        _rollSub = channel.OnRollDice.Add(*this, [this](const RollDicePacket& p) { OnDiceRolled(p); });
     }
     for (size_t i = 0; i < blocks.size(); ++i)
         if (auto* b = blocks[i].Get()) b->SetIndex(static_cast<int>(i) + 1);
@@ -155,8 +138,8 @@ void GameManager::AwakeMethod() {
 void GameManager::OnDestroyMethod() {
     OnlineGameManager::OnDestroyMethod();
     if (auto socket = _socket.lock()) {
-        socket->SnakeLadderSocket().On(MOVE_EVENT).Remove(_moveSub);
-        socket->SnakeLadderSocket().On(ROLL_EVENT).Remove(_rollSub);
+        socket->SnakeLadderSocket().OnMoveToken.Remove(_moveSub);
+        socket->SnakeLadderSocket().OnRollDice.Remove(_rollSub);
     }
     _socket.reset();
     if (_matchTimer) _matchTimer->StopTimer();
@@ -230,7 +213,7 @@ void GameManager::MakeNuts() {
     start->UpdateFormation();
     const int pawns = static_cast<int>(_opponentNuts.size()) + (_myNut.Get() ? 1 : 0);
     if (!_myNut.Get() || pawns < 2 || pawns > Board::MAX_PAWNS) {
-        Warn("SnakeAndLadder:: GameManager:: MakeNuts:: " + std::to_string(pawns) +
+        Warning("SnakeAndLadder:: GameManager:: MakeNuts:: " + std::to_string(pawns) +
              " pawns make no match; nothing will be played");
         return;
     }
@@ -238,7 +221,7 @@ void GameManager::MakeNuts() {
 }
 
 void GameManager::ShowUnknownPreset(const std::string& presetId) {
-    NetworkWarn("SnakeAndLadder:: GameManager:: OnMatchStartAsync:: the board preset \"" + presetId +
+    NetworkWarning("SnakeAndLadder:: GameManager:: OnMatchStartAsync:: the board preset \"" + presetId +
                 "\" is not one of this client's boards; the match cannot be set up.");
     if (!infoPopup) return;
     auto& popup = Engine::Instantiate<InfoPopup>(infoPopup);
@@ -315,7 +298,7 @@ bool GameManager::RollDice() {
 
 void GameManager::OnDiceRolled(const RollDicePacket& packet) {
     if (packet.DiceNumber < 1 || packet.DiceNumber > 6) {
-        NetworkWarn("SnakeAndLadder:: GameManager:: OnDiceRolled:: a number outside 1 to 6 is ignored. Data: " +
+        NetworkWarning("SnakeAndLadder:: GameManager:: OnDiceRolled:: a number outside 1 to 6 is ignored. Data: " +
                     Engine::Json::ToText(packet));
         return;
     }
@@ -327,8 +310,7 @@ void GameManager::OnDiceRolled(const RollDicePacket& packet) {
 void GameManager::EmitRoll(const RollDicePacket& packet) {
     auto socket = Socket();
     if (!socket) return;
-    NetworkInfo("SnakeLadderSocket:: EmitOnDiceRolled:: Dice roll emitted! Body: " + Engine::Json::ToText(packet));
-    socket->SnakeLadderSocket().Raise(ROLL_EVENT, Engine::Json::ToJson(packet));
+    socket->SnakeLadderSocket().OnRollDice.Emit(packet);
 }
 
 void GameManager::EmitMove(const std::string& userId, int square) {
@@ -337,8 +319,7 @@ void GameManager::EmitMove(const std::string& userId, int square) {
     MoveTokenPacket packet;
     packet.UserId = userId;
     packet.ToPosition = square;
-    NetworkInfo("SnakeLadderSocket:: EmitOnTokenMoved:: Token move emitted! Body: " + Engine::Json::ToText(packet));
-    socket->SnakeLadderSocket().Raise(MOVE_EVENT, Engine::Json::ToJson(packet));
+    socket->SnakeLadderSocket().OnMoveToken.Emit(packet);
 }
 
 void GameManager::OnRollDiceFinish(int value) {
@@ -358,7 +339,7 @@ void GameManager::OnRollDiceFinish(int value) {
     const std::string turnUser = UserTurnId();
     auto* nut = NutOf(turnUser);
     if (!nut) {
-        Warn("SnakeAndLadder:: GameManager:: OnRollDiceFinish:: " + turnUser + " has no pawn in the match");
+        Warning("SnakeAndLadder:: GameManager:: OnRollDiceFinish:: " + turnUser + " has no pawn in the match");
         return;
     }
     const int seat = SeatOf(*nut);
@@ -460,7 +441,7 @@ void GameManager::OnMoveToken(const MoveTokenPacket& packet) {
         auto* nut = NutOf(packet.UserId);
         auto* square = Board::IsSquare(packet.ToPosition) ? SquareAt(packet.ToPosition) : nullptr;
         if (!nut || nut == _myNut.Get() || !square) {
-            NetworkWarn("SnakeAndLadder:: GameManager:: OnMoveToken:: no such pawn or square, the move is "
+            NetworkWarning("SnakeAndLadder:: GameManager:: OnMoveToken:: no such pawn or square, the move is "
                         "ignored. Data: " +
                         Engine::Json::ToText(packet));
             return;

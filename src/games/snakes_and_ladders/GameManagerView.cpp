@@ -1,5 +1,5 @@
 #include "games/snakes_and_ladders/GameManagerView.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "games/snakes_and_ladders/GameManager.h"
 
 namespace Games::SnakeAndLadder::View {
@@ -37,9 +37,7 @@ InGamePlayerInfoView* GameManagerView::Panel(int index) const {
 void GameManagerView::SetUserInfo(const UserProfilePacket& profile, Engine::Color color, int index) {
     auto* panel = Panel(index);
     if (!panel) {
-        if (Logger::LoggerManager::HasInstance())
-            Logger::LoggerManager::Instance().LogWarning("SnakeAndLadder:: GameManagerView:: SetUserInfo:: no panel " +
-                                                         std::to_string(index));
+        Logger::Log::Warning("SnakeAndLadder:: GameManagerView:: SetUserInfo:: no panel ", index);
         return;
     }
     panel->Setup(profile, color);

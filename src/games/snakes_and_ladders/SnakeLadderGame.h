@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Task.h"
-#include "games/shared/GameRestClient.h"
+#include "matches/GameRestClient.h"
 #include "games/snakes_and_ladders/SnakeLadderPackets.h"
 #include "network/rest/Models.h"
 

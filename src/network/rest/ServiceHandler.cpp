@@ -8,8 +8,13 @@
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
 #include "foundation/ConnectionChecker.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "foundation/SaveManager.h"
+#include "games/dots_and_boxes/DotsAndBoxesGame.h"
+#include "games/esmfamil/EsmfamilGame.h"
+#include "games/ludo/LudoGame.h"
+#include "games/morabaraba/MorahbarabaGame.h"
+#include "games/snakes_and_ladders/SnakeLadderGame.h"
 #include "matches/GamesService.h"
 #include "matches/MatchesService.h"
 #include "matches/MatchmakeService.h"
@@ -25,10 +30,6 @@ namespace Game::Network::Rest {
 namespace {
 constexpr const char* ACCESS_TOKEN_KEY = "user-access-token";
 constexpr const char* REFRESH_TOKEN_KEY = "user-refresh-token";
-
-Logger::LoggerManager* Log() {
-    return Logger::LoggerManager::HasInstance() ? &Logger::LoggerManager::Instance() : nullptr;
-}
 
 std::optional<std::string> ReadToken(const char* key) {
     if (!SaveManager::HasKey(key)) return std::nullopt;
@@ -90,7 +91,13 @@ void ServiceHandler::MakeServices() {
     // In the order the app has always made them: authentication, games, game settings, user profile,
     // matchmaking, matches, friends, groups, chat, assets, shop, daily rewards.
     _authentication = std::make_shared<Services::Authentication::AuthenticationService>(self);
-    _games = std::make_shared<Services::Games::GamesService>(self);
+    namespace Games = Services::Games;
+    _games = std::make_shared<Games::GamesService>(
+        self, Games::GamesService::GameClients{std::make_shared<Games::MorahbarabaGame>(self),
+                                               std::make_shared<Games::DotsAndBoxesGame>(self),
+                                               std::make_shared<Games::Esmfamil::EsmfamilGame>(self),
+                                               std::make_shared<Games::SnakeLadder::SnakeLadderGame>(self),
+                                               std::make_shared<Games::Ludo::LudoGame>(self)});
     _gameSettings = std::make_shared<Services::GameSettings::GameSettingsService>(self);
     _userProfile = std::make_shared<Services::UserProfile::UserProfileService>(self);
     _matchmake = std::make_shared<::MatchmakeService>(self);
@@ -126,8 +133,7 @@ Engine::Task<ServiceHandler::Exchange> ServiceHandler::Send(std::shared_ptr<Serv
                                                             std::optional<std::string> overrideAuthHeader) {
     Exchange ex;
     if (!bypassAuth && !self->IsValidAuth()) {
-        if (auto* log = Log())
-            log->LogNetworkError(url + " " + MethodName(method) + " Authentication failed!");
+        Logger::Log::NetworkError(url + " " + MethodName(method) + " Authentication failed!");
         ex.gateRefused = true;
         co_return ex;
     }
@@ -150,17 +156,16 @@ Engine::Task<ServiceHandler::Exchange> ServiceHandler::Send(std::shared_ptr<Serv
         break;
     case HttpState::ConnectionTimedOut:
         ConnectionChecker::TimeOut();
-        if (auto* log = Log()) log->LogError("Connection Timed Out!");
+        Logger::Log::Error("Connection Timed Out!");
         break;
     case HttpState::TimedOut:
         ConnectionChecker::TimeOut();
-        if (auto* log = Log()) log->LogError("Processing the request Timed Out!");
+        Logger::Log::Error("Processing the request Timed Out!");
         break;
     default:
-        if (auto* log = Log())
-            log->LogError("Request Finished with Error! Uri: " + ex.request.Url + " " +
-                          ex.response.ErrorText + "\n" +
-                          (ex.response.ErrorText.empty() ? "No Exception" : ex.response.ErrorText));
+        Logger::Log::Error("Request Finished with Error! Uri: " + ex.request.Url + " " +
+                           ex.response.ErrorText + "\n" +
+                           (ex.response.ErrorText.empty() ? "No Exception" : ex.response.ErrorText));
         break;
     }
     co_return ex;
@@ -172,12 +177,11 @@ bool ServiceHandler::IsOk(const Engine::Net::HttpRequest& request,
     if ((status >= 200 && status <= 299) || status == 304) return true;
     if (status == 429 && OnDisplayError.HasSubscribers())
         OnDisplayError.Raise(Engine::L10n::Localization::GetString("Errors", "TOO_MANY_REQUESTS"));
-    if (auto* log = Log())
-        log->LogNetworkWarning(
-            fmt::format("Request finished Successfully, but the server sent an error. Status Code: "
-                        "{0}-{1}, Uri: {3}. Message: {2}",
-                        status, response.ReasonPhrase, response.BodyText, request.Url),
-            response.BodyText);
+    Logger::Log::NetworkWarning(
+        fmt::format("Request finished Successfully, but the server sent an error. Status Code: "
+                    "{0}-{1}, Uri: {3}. Message: {2}",
+                    status, response.ReasonPhrase, response.BodyText, request.Url),
+        response.BodyText);
     return false;
 }
 
@@ -185,15 +189,14 @@ Models::ResponsePacket ServiceHandler::GetResponse(const std::string& text) {
     try {
         return Engine::Json::FromText<Models::ResponsePacket>(text);
     } catch (...) {
-        if (auto* log = Log()) log->LogError(text);
+        Logger::Log::Error(text);
         throw;
     }
 }
 
 void ServiceHandler::ExtractedLog(const std::string& url, const Models::ResponsePacket& envelope) {
-    if (auto* log = Log())
-        log->LogInfo("Extracted data from 'REST' response from " + url + " is " +
-                     Engine::Json::DumpIndented(Engine::Json::ToJson(envelope)));
+    Logger::Log::Info("Extracted data from 'REST' response from " + url + " is " +
+                      Engine::Json::DumpIndented(Engine::Json::ToJson(envelope)));
 }
 
 } // namespace Game::Network::Rest

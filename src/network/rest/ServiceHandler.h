@@ -4,7 +4,9 @@
 #include "engine/json/Json.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "network/rest/HttpMethod.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 
 #include <functional>
 #include <memory>
@@ -40,8 +42,6 @@ class IDailyRewardsService;
 }
 
 namespace Game::Network::Rest {
-
-enum class HttpMethod { Get, Post, Patch, Delete };
 
 // The one REST transport of the app and the registry of its services. Applies the sign-in gate, adds the
 // headers, sends over HTTPS, tests the status, unwraps the envelope and returns typed results.
@@ -216,6 +216,27 @@ ServiceHandler::SendArray(std::shared_ptr<ServiceHandler> self, std::string url,
     co_return ToResult<Models::RequestArrayResult<T>>(*self, ex, [&](auto& result, const std::string& body) {
         if constexpr (!std::is_same_v<T, bool>) result.Data = GetObjects<T>(url, body);
     });
+}
+
+// ---- the repository base's sends (declared in Repository.h) ----
+
+template <class T>
+Engine::Task<Models::RequestResult<T>> Repository::Send(std::string path, HttpMethod method,
+                                                        std::optional<std::string> body,
+                                                        SendOptions options) const {
+    auto handler = _handler.lock();
+    if (!handler) return Engine::Tasks::FromResult(Models::RequestResult<T>{});
+    return handler->SendRequestAsync<T>(std::move(path), method, std::move(body), options.bypassAuth, false,
+                                        std::move(options.overrideAuthHeader));
+}
+
+template <class T>
+Engine::Task<Models::RequestArrayResult<T>> Repository::SendArray(std::string path, HttpMethod method,
+                                                                  std::optional<std::string> body,
+                                                                  SendOptions options) const {
+    auto handler = _handler.lock();
+    if (!handler) return Engine::Tasks::FromResult(Models::RequestArrayResult<T>{});
+    return handler->SendRequestArrayAsync<T>(std::move(path), method, std::move(body), options.bypassAuth);
 }
 
 } // namespace Game::Network::Rest

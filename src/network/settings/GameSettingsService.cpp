@@ -1,6 +1,6 @@
 #include "network/settings/GameSettingsService.h"
 #include "engine/core/Application.h"
-#include "foundation/LoggerManager.h"
+#include "foundation/Log.h"
 #include "network/rest/ServiceHandler.h"
 
 #include <charconv>
@@ -43,9 +43,7 @@ std::optional<int> CompareWithApp(const std::string& server) {
     auto app = Version::Parse(Engine::Application::Version());
     auto other = Version::Parse(server);
     if (!app || !other) {
-        if (Logger::LoggerManager::HasInstance())
-            Logger::LoggerManager::Instance().LogError("GameSettingsResponse:: version '" + server +
-                                                       "' is not a version number");
+        Logger::Log::Error("GameSettingsResponse:: version '", server, "' is not a version number");
         return std::nullopt;
     }
     return Compare(*app, *other);
@@ -67,13 +65,10 @@ const std::string& GameSettingsResponse::UpdateLog(const std::string& localeCode
 } // namespace Models
 
 Engine::Task<Models::RequestResult<Models::GameSettingsResponse>> GameSettingsRepository::GetGameSettings() {
-    auto handler = _serviceHandler.lock();
-    if (!handler) return Engine::Tasks::FromResult(Models::RequestResult<Models::GameSettingsResponse>{});
-    if (Logger::LoggerManager::HasInstance())
-        Logger::LoggerManager::Instance().LogNetworkInfo(
-            "GameSettingsRepository:: GetGameSettings:: Get game settings request sent!");
-    return handler->SendRequestAsync<Models::GameSettingsResponse>("/api/v1/settings/user", HttpMethod::Get,
-                                                                   std::nullopt, true);
+    if (Handler())
+        Log("GetGameSettings", "Get game settings request sent!"); // no line once the handler is gone
+    return Send<Models::GameSettingsResponse>("/api/v1/settings/user", HttpMethod::Get, std::nullopt,
+                                              SendOptions::WithoutAuth());
 }
 
 GameSettingsService::GameSettingsService(const std::shared_ptr<ServiceHandler>& handler)

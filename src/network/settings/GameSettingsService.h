@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "network/rest/Models.h"
+#include "network/rest/Repository.h"
 #include "network/settings/Models.h"
 
 #include <memory>
@@ -25,14 +26,11 @@ public:
     virtual const std::optional<Models::GameSettingsResponse>& CurrentSettings() const = 0;
 };
 
-class GameSettingsRepository final : public IGameSettingsRepository {
+class GameSettingsRepository final : public IGameSettingsRepository, private Rest::Repository {
 public:
     explicit GameSettingsRepository(std::weak_ptr<ServiceHandler> handler)
-        : _serviceHandler(std::move(handler)) {}
+        : Rest::Repository(std::move(handler), "GameSettingsRepository") {}
     Engine::Task<Models::RequestResult<Models::GameSettingsResponse>> GetGameSettings() override;
-
-private:
-    std::weak_ptr<ServiceHandler> _serviceHandler;
 };
 
 class GameSettingsService final : public IGameSettingsService,

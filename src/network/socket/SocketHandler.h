@@ -1,18 +1,33 @@
 #pragma once
-#include "engine/core/Event.h"
 #include "engine/net/ISocketIoClient.h"
-#include "games/ludo/LudoSocket.h"
-#include "games/shared/GameChannels.h"
 #include "network/socket/MatchModels.h"
+#include "network/socket/SocketChannel.h"
 #include "social/ChatModels.h"
 
 #include <memory>
 #include <string>
 
+namespace Game::Network::Socket::Games::Ludo {
+struct LudoSocket;
+}
+namespace Game::Network::Socket::Games::SnakeLadder {
+struct SnakeLadderSocket;
+}
+namespace Game::Network::Socket::Games::Morabaraba {
+struct MorabarabaSocket;
+}
+namespace Game::Network::Socket::Games::DotsAndBoxes {
+struct DotsAndBoxesSocket;
+}
+namespace Game::Network::Socket::Games::Esmfamil {
+struct EsmfamilSocket;
+}
+
 namespace Game::Network::Socket {
 
-// The one Socket.IO connection to the game server. It only listens: each event is read into its packet and
-// re-raised as a typed event. Held by shared_ptr; every handler bound on the connection holds a weak one.
+// The one Socket.IO connection to the game server. It only listens: each event is a typed channel that
+// reads its packet and re-raises it. Held by shared_ptr; every handler bound on the connection holds a weak
+// reference to what it raises.
 class SocketHandler : public std::enable_shared_from_this<SocketHandler> {
 public:
     // Opens the connection to address; every handshake carries the saved access token.
@@ -21,15 +36,20 @@ public:
 
     void Close();
     bool IsConnected() const { return _isConnected; }
-    void EmitOnTurnChanged(const Match::Models::UserTurnPacket& packet);
+    void EmitOnTurnChanged(const Match::Models::UserTurnPacket& packet) { OnTurnChange.Emit(packet); }
 
-    Engine::Event<const Match::Models::UserLeavePacket&> OnLeaveUser;
-    Engine::Event<const Match::Models::MatchStartPacket&> OnMatchStart;
-    Engine::Event<const Match::Models::MatchEndPacket&> OnMatchEnd;
-    Engine::Event<const Match::Models::UserTurnPacket&> OnTurnChange;
-    Engine::Event<const Match::Models::InGameChatMessagePacket&> OnInGameChatMessage;
-    Engine::Event<const Rest::Services::Chat::Models::ChatMessagePacket&> OnChatMessage;
-    Engine::Event<const Match::Models::DeleteMessageResponse&> OnChatDeleteMessage;
+private:
+    // declared before the channels, which bind on it as they are built
+    std::shared_ptr<Engine::Net::ISocketIoClient> _connection;
+
+public:
+    SocketChannel<Match::Models::UserLeavePacket> OnLeaveUser;
+    SocketChannel<Match::Models::MatchStartPacket> OnMatchStart;
+    SocketChannel<Match::Models::MatchEndPacket> OnMatchEnd;
+    SocketChannel<Match::Models::UserTurnPacket> OnTurnChange;
+    SocketChannel<Match::Models::InGameChatMessagePacket> OnInGameChatMessage;
+    SocketChannel<Rest::Services::Chat::Models::ChatMessagePacket> OnChatMessage;
+    SocketChannel<Match::Models::DeleteMessageResponse> OnChatDeleteMessage;
 
     Games::Morabaraba::MorabarabaSocket& MorabarabaSocket() { return *_morabaraba; }
     Games::DotsAndBoxes::DotsAndBoxesSocket& DotsAndBoxesSocket() { return *_dotsAndBoxes; }
@@ -38,13 +58,9 @@ public:
     Games::Ludo::LudoSocket& LudoSocket() { return *_ludo; }
 
 private:
-    SocketHandler() = default;
-    void SetUp(const std::string& address);
-    template <class P>
-    void Bind(const std::string& event, const std::string& logPrefix,
-              Engine::Event<const P&> SocketHandler::*target);
+    explicit SocketHandler(const std::string& address);
+    void SetUp();
 
-    std::shared_ptr<Engine::Net::ISocketIoClient> _connection;
     bool _isConnected = false;
     bool _closed = false;
     std::unique_ptr<Games::Morabaraba::MorabarabaSocket> _morabaraba;

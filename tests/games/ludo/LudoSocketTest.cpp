@@ -72,20 +72,18 @@ TEST_F(LudoSocketTest, ReceivedAndLocallyRaisedEventsReachTheSameSubscribersAndD
     } cases[] = {
         {"received move", [&] { socket.Emit("ludo:move-token", Json::Parse(MOVE)); },
          std::string("LudoSocket:: OnTokenMoved:: Token moved. Data: ") + MOVE, true},
-        {"local move", [&] { channel->EmitOnTokenMoved(Json::FromText<MoveTokenPacket>(MOVE)); },
+        {"local move", [&] { channel->OnMoveToken.Emit(Json::FromText<MoveTokenPacket>(MOVE)); },
          std::string("LudoSocket:: EmitOnTokenMoved:: Token move emitted. Data: ") + MOVE, true},
         {"received roll", [&] { socket.Emit("ludo:roll-dice", Json::Parse(ROLL)); },
          std::string("LudoSocket:: OnDiceRolled:: Dice rolled. Data: ") + ROLL, false},
-        {"local roll", [&] { channel->EmitOnDiceRolled(Json::FromText<DiceRollPacket>(ROLL)); },
+        {"local roll", [&] { channel->OnRollDice.Emit(Json::FromText<DiceRollPacket>(ROLL)); },
          std::string("LudoSocket:: EmitOnDiceRolled:: Dice roll emitted. Data: ") + ROLL, false},
     };
     std::vector<std::string> calls;
-    channel->OnMoveToken().Add(
-        [&](const MoveTokenPacket& p) { calls.push_back("A move " + Json::ToText(p)); });
-    channel->OnRollDice().Add([&](const DiceRollPacket& p) { calls.push_back("A roll " + Json::ToText(p)); });
-    channel->OnMoveToken().Add(
-        [&](const MoveTokenPacket& p) { calls.push_back("B move " + Json::ToText(p)); });
-    channel->OnRollDice().Add([&](const DiceRollPacket& p) { calls.push_back("B roll " + Json::ToText(p)); });
+    channel->OnMoveToken.Add([&](const MoveTokenPacket& p) { calls.push_back("A move " + Json::ToText(p)); });
+    channel->OnRollDice.Add([&](const DiceRollPacket& p) { calls.push_back("A roll " + Json::ToText(p)); });
+    channel->OnMoveToken.Add([&](const MoveTokenPacket& p) { calls.push_back("B move " + Json::ToText(p)); });
+    channel->OnRollDice.Add([&](const DiceRollPacket& p) { calls.push_back("B roll " + Json::ToText(p)); });
     for (const auto& c : cases) {
         calls.clear();
         Console::ClearCaptured();
@@ -98,24 +96,24 @@ TEST_F(LudoSocketTest, ReceivedAndLocallyRaisedEventsReachTheSameSubscribersAndD
 }
 
 TEST_F(LudoSocketTest, ALocalEmitWithoutSubscribersOnlyWritesItsLineAndRemovedHandlersHearNothing) {
-    channel->EmitOnTokenMoved(Json::FromText<MoveTokenPacket>(MOVE));
+    channel->OnMoveToken.Emit(Json::FromText<MoveTokenPacket>(MOVE));
     EXPECT_EQ(Lines(), std::vector<std::string>{std::string("LudoSocket:: EmitOnTokenMoved:: Token move "
                                                             "emitted. Data: ") +
                                                 MOVE + "\nJson: "});
     int heard = 0;
-    auto sub = channel->OnRollDice().Add([&](const DiceRollPacket&) { ++heard; });
+    auto sub = channel->OnRollDice.Add([&](const DiceRollPacket&) { ++heard; });
     socket.Emit("ludo:roll-dice", Json::Parse(ROLL));
-    channel->OnRollDice().Remove(sub);
+    channel->OnRollDice.Remove(sub);
     socket.Emit("ludo:roll-dice", Json::Parse(ROLL));
-    channel->EmitOnDiceRolled(DiceRollPacket{"bot", 6});
+    channel->OnRollDice.Emit(DiceRollPacket{"bot", 6});
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(Lines().size(), 4u);
 }
 
 TEST_F(LudoSocketTest, AKnockOffOnlyWritesItsLineWithThePacketsTypeName) {
     int moves = 0, rolls = 0;
-    channel->OnMoveToken().Add([&](const MoveTokenPacket&) { ++moves; });
-    channel->OnRollDice().Add([&](const DiceRollPacket&) { ++rolls; });
+    channel->OnMoveToken.Add([&](const MoveTokenPacket&) { ++moves; });
+    channel->OnRollDice.Add([&](const DiceRollPacket&) { ++rolls; });
     socket.Emit("ludo:knock-off-token", Json::Parse(R"({"token":{"id":"u12","position":5}})"));
     EXPECT_EQ(Lines(),
               std::vector<std::string>{"LudoSocket:: OnTokenKnockedOff:: Token knocked off. Data: "
@@ -123,14 +121,14 @@ TEST_F(LudoSocketTest, AKnockOffOnlyWritesItsLineWithThePacketsTypeName) {
     EXPECT_EQ(moves + rolls, 0);
     // the event is there for whoever subscribes, with the packet read
     std::string id;
-    channel->OnKnockOffToken().Add([&](const KnockOffTokenPacket& p) { id = p.Token.Id; });
+    channel->OnKnockOffToken.Add([&](const KnockOffTokenPacket& p) { id = p.Token.Id; });
     socket.Emit("ludo:knock-off-token", Json::Parse(R"({"token":{"id":"u13","position":5}})"));
     EXPECT_EQ(id, "u13");
 }
 
 TEST_F(LudoSocketTest, AMalformedPacketRaisesNothingAndTheNextOneArrives) {
     std::vector<int> numbers;
-    channel->OnRollDice().Add([&](const DiceRollPacket& p) { numbers.push_back(p.DiceNumber); });
+    channel->OnRollDice.Add([&](const DiceRollPacket& p) { numbers.push_back(p.DiceNumber); });
     const int before = engine.UnhandledCount();
     socket.Emit("ludo:roll-dice", Json::Parse(R"({"userId":"u1","diceNumber":"six"})"));
     EXPECT_TRUE(numbers.empty());
@@ -141,7 +139,7 @@ TEST_F(LudoSocketTest, AMalformedPacketRaisesNothingAndTheNextOneArrives) {
 
 TEST_F(LudoSocketTest, EventsAfterTheChannelIsGoneReachNobody) {
     int heard = 0;
-    channel->OnMoveToken().Add([&](const MoveTokenPacket&) { ++heard; });
+    channel->OnMoveToken.Add([&](const MoveTokenPacket&) { ++heard; });
     channel.reset();
     socket.Emit("ludo:move-token", Json::Parse(MOVE));
     EXPECT_EQ(heard, 0);
@@ -152,7 +150,7 @@ TEST_F(LudoSocketTest, TheSocketHandlersLudoChannelIsTyped) {
     auto handler = Game::Network::Socket::SocketHandler::Create("wss://game.test/socket.io/");
     ASSERT_NE(engine.LastSocket(), nullptr);
     std::vector<MoveTokenPacket> moves;
-    handler->LudoSocket().OnMoveToken().Add([&](const MoveTokenPacket& p) { moves.push_back(p); });
+    handler->LudoSocket().OnMoveToken.Add([&](const MoveTokenPacket& p) { moves.push_back(p); });
     engine.LastSocket()->Emit("ludo:move-token", Json::Parse(MOVE));
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].TokenId, "u12");

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Game::Network::Rest {
+
+enum class HttpMethod { Get, Post, Patch, Delete };
+
+} // namespace Game::Network::Rest

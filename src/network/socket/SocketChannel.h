@@ -1,0 +1,95 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/UnhandledErrors.h"
+#include "engine/json/Json.h"
+#include "engine/net/ISocketIoClient.h"
+#include "foundation/Log.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace Game::Network::Socket {
+
+// One server event on the shared connection, read into its packet type P and raised as a typed event.
+// - Received: the event's first argument is read into P. A packet that does not fit is reported as an error
+//   naming the event, and raises nothing; one that fits writes the received line, then raises.
+// - Emitted: a bot match raises the same event on the phone with Emit, which writes the emitted line first
+//   (the received line for a channel that was given none).
+// - A line is its prefix followed by the packet as JSON text, or by P::TYPE_NAME for a packet that declares
+//   one; it is built only while network-info logging is on.
+// - Subscribers are called in the order they were added; Remove stops one (Engine::Event's rules).
+// - The event lives in a shared block that the connection's handler holds weakly, so the handler never
+//   outlives it: an event arriving after the channel is gone reaches nobody and writes nothing.
+template <class P>
+class SocketChannel {
+public:
+    using Packet = P;
+    using Handler = typename Engine::Event<const P&>::Handler;
+
+    SocketChannel(Engine::Net::ISocketIoClient& connection, std::string name, std::string receivedLine,
+                  std::string emittedLine = {})
+        : _core(std::make_shared<Core>()) {
+        _core->name = std::move(name);
+        _core->receivedLine = std::move(receivedLine);
+        _core->emittedLine = std::move(emittedLine);
+        std::weak_ptr<Core> weak = _core;
+        connection.On(_core->name, [weak](const Engine::Json::Value& payload) {
+            auto core = weak.lock();
+            if (!core) return;
+            std::optional<P> packet;
+            try {
+                packet = Engine::Json::FromJson<P>(payload);
+            } catch (...) {
+                Engine::UnhandledErrors::Report("socket event \"" + core->name + "\"",
+                                                std::current_exception());
+                return;
+            }
+            Raise(*core, core->receivedLine, *packet);
+        });
+    }
+    SocketChannel(const SocketChannel&) = delete;
+    SocketChannel& operator=(const SocketChannel&) = delete;
+
+    Engine::Subscription Add(Handler fn) { return _core->event.Add(std::move(fn)); }
+    Engine::Subscription Add(const Engine::Object& owner, Handler fn) {
+        return _core->event.Add(owner, std::move(fn));
+    }
+    template <class T>
+    Engine::Subscription Add(const std::shared_ptr<T>& owner, Handler fn) {
+        return _core->event.Add(owner, std::move(fn));
+    }
+    void Remove(Engine::Subscription subscription) { _core->event.Remove(subscription); }
+    bool HasSubscribers() const { return _core->event.HasSubscribers(); }
+    size_t Count() const { return _core->event.Count(); }
+
+    // The local raise of a bot match: the emitted line, then the subscribers, as if the server had sent it.
+    void Emit(const P& packet) const {
+        Raise(*_core, _core->emittedLine.empty() ? _core->receivedLine : _core->emittedLine, packet);
+    }
+
+    const std::string& Name() const { return _core->name; }
+
+private:
+    struct Core {
+        Engine::Event<const P&> event;
+        std::string name;
+        std::string receivedLine;
+        std::string emittedLine;
+    };
+
+    static void Raise(const Core& core, const std::string& prefix, const P& packet) {
+        if (Logger::Log::IsOn(Logger::Log::Level::NetworkInfo)) {
+            if constexpr (requires { P::TYPE_NAME; })
+                Logger::Log::Write(Logger::Log::Level::NetworkInfo, prefix + P::TYPE_NAME);
+            else
+                Logger::Log::Write(Logger::Log::Level::NetworkInfo, prefix + Engine::Json::ToText(packet));
+        }
+        core.event.Raise(packet);
+    }
+
+    std::shared_ptr<Core> _core;
+};
+
+} // namespace Game::Network::Socket
