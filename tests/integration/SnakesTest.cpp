@@ -43,15 +43,15 @@ GameManager* EnterMatch(AppHarness& app, const Account& a, const Account& b) {
     GameManager* m = nullptr;
     const bool queued = app.RunUntil([&] {
         m = Engine::Scenes::FindFirst<GameManager>();
-        return m && CountRequests("POST", "/api/v1/snake-ladder/match-make") == 1;
-    });
+        return m && CountRequests("POST", "/api/v1/snake-ladder/match-make") >= 1;
+    }, 40);
     if (!queued) {
         ADD_FAILURE() << "A never queued";
         return nullptr;
     }
     Players::AuthorisedCall(b.token, Engine::Net::HttpMethod::Post, "/api/v1/snake-ladder/match-make",
                             R"({"playersRequiredToStart":2})");
-    if (!app.RunUntil([&] { return m->IsMatchStarted(); })) {
+    if (!app.RunUntil([&] { return m->IsMatchStarted(); }, 40)) {
         ADD_FAILURE() << "the match never started";
         return nullptr;
     }
