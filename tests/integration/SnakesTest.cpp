@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "account/WealthManager.h"
 #include "Players.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -33,6 +34,8 @@ GameManager* EnterMatch(AppHarness& app, const Account& a, const Account& b) {
         ADD_FAILURE() << "no menu";
         return nullptr;
     }
+    // the lobby refuses a game while the coin mirror is below its cost
+    app.RunUntil([] { return WealthManager::HasInstance() && WealthManager::Instance().CurrentCoins() >= 50; });
     auto* lobby = Engine::Scenes::FindFirst<GameSelection::GameSelectionController>();
     if (!lobby) return nullptr;
     for (const auto& info : lobby->LoadedGamesInfo())

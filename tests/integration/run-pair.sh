@@ -5,7 +5,7 @@
 # match, whoever rolls. A line "# no-bots: WORD" makes the bot fallback of that game fail for both clients
 # (its cancel is answered "notInQueue"), so that they wait for each other. The first script's client
 # queues first and so begins the match. Both must pass; then the server's "match-ended" payloads are
-# printed beside the two screens.
+# printed beside the two screens. B starts once A has queued.
 set -euo pipefail
 app="$1"; standin="$2"; script_a="$3"; script_b="$4"; data="$5"
 port=$(cat "$standin/port")
@@ -34,6 +34,16 @@ run() { # run NAME SCRIPT
 }
 run a "$script_a" &
 pid_a=$!
+# B starts once A has queued, so that A is the match's first player
+queued() {
+  call GET /__test/log | node -e "let s='';process.stdin.on('data',d=>s+=d).on('end',()=>{
+    const q=JSON.parse(s).data.requests.some(r=>r.method==='POST'&&/\/match-make$/.test(r.path));
+    process.exit(q?0:1)})"
+}
+for _ in $(seq 1 600); do
+  if queued || ! kill -0 "$pid_a" 2>/dev/null; then break; fi
+  sleep 0.1
+done
 run b "$script_b" &
 pid_b=$!
 status=0
