@@ -1,7 +1,7 @@
 // Random Ludo matches played out on the rules alone: every roll a uniform die, every choice a uniform pick
 // among the legal moves, until a seat has four tokens on its goal.
 #include "engine/assets/Assets.h"
-#include "games/ludo/LudoRules.h"
+#include "games/ludo/LudoState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@ int PlayOut(const std::shared_ptr<const LudoBoard>& board, int players, std::mt1
     while (!state.IsOver()) {
         const int n = die(rng);
         ++rolls;
-        const auto moves = state.LegalMoves(n);
+        const auto moves = state.LegalMoves(state.Turn(), n);
         if (!moves.empty()) state.Apply(moves[std::uniform_int_distribution<int>(0, moves.size() - 1)(rng)]);
         if (!state.IsOver()) state.EndTurn(n);
     }

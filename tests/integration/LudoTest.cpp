@@ -253,7 +253,7 @@ std::vector<LudoToken> OnTrack(const LudoState& s, int seat) {
 
 std::optional<LudoMove> MoveOf(LudoState& s, int seat, int number, std::optional<LudoToken> mover = {}) {
     s.SetTurn(seat);
-    for (const auto& m : s.LegalMoves(number))
+    for (const auto& m : s.LegalMoves(seat, number))
         if (!mover || m.Mover == *mover) return m;
     return std::nullopt;
 }
@@ -261,7 +261,7 @@ std::optional<LudoMove> MoveOf(LudoState& s, int seat, int number, std::optional
 std::optional<LudoMove> CaptureWithin(LudoState& s, int seat, int& number) {
     for (number = 1; number <= 5; ++number) {
         s.SetTurn(seat);
-        for (const auto& m : s.LegalMoves(number))
+        for (const auto& m : s.LegalMoves(seat, number))
             if (m.Captured) return m;
     }
     return std::nullopt;
@@ -306,7 +306,7 @@ Plan SecondPlan(LudoState s, const Seen& seen) {
     if (OnTrack(s, 1).empty()) return wantsCaptures ? Plan{6, MoveOf(s, 1, 6)} : Plan{2, std::nullopt};
     for (int k = 1; k <= 5; ++k) {
         s.SetTurn(1);
-        for (const auto& m : s.LegalMoves(k))
+        for (const auto& m : s.LegalMoves(1, k))
             if (!m.Captured) return {k, m};
     }
     for (int k = 1; k <= 5; ++k)

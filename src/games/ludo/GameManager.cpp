@@ -72,8 +72,7 @@ std::vector<TokenController*> GameManager::GetMovableTokens(const std::string& u
     if (!_state) return movable;
     const int seat = GetUserColor(userId);
     if (seat >= _state->PlayerCount()) return movable;
-    _state->SetTurn(seat);
-    for (const auto& move : _state->LegalMoves(number))
+    for (const auto& move : _state->LegalMoves(seat, number))
         for (const auto& ref : _allTokens)
             if (auto* t = ref.Get(); t && t->Seat() == move.Mover.Seat && t->Number() == move.Mover.Token)
                 movable.push_back(t);
@@ -529,17 +528,11 @@ Engine::Task<> GameManager::ApplyMoveFlow(Engine::Ref<TokenController> ref, int 
     if (!token || !_state) co_return;
     const LudoToken moving{token->Seat(), token->Number()};
     MoveOutcome outcome;
-    std::vector<Engine::Ref<PositionController>> walk;
     try {
-        if (_state->PositionOf(moving) == target) co_return;
-        // a victim is sent to the first free home spot of its colour
+        // a victim is sent to the first free home spot of its colour: the board must show one
         if (!_board->IsGoalOf(LudoBoard::ColorOf(moving.Seat), target))
             if (const auto victim = _state->OccupantOf(target); victim && victim->Seat != moving.Seat)
                 GetEmptyInitPosition(victim->Seat);
-        const bool toHome = _board->IsHomeSpotOf(LudoBoard::ColorOf(moving.Seat), target);
-        if (auto* pos = FindPosition(target); pos && !toHome)
-            for (auto* square : GetPositionsToPass(*token, *pos))
-                walk.emplace_back(*square);
         outcome = _state->MoveToken(moving, target);
     } catch (const std::runtime_error& e) {
         Logger::Log::Error(e.what());
@@ -548,6 +541,13 @@ Engine::Task<> GameManager::ApplyMoveFlow(Engine::Ref<TokenController> ref, int 
         Logger::Log::Warning(std::string("Ludo:: GameManager:: OnMoveToken:: the move is not allowed: ") +
                              e.what());
         co_return;
+    }
+    if (!outcome.Moved) co_return;
+    std::vector<Engine::Ref<PositionController>> walk;
+    if (!outcome.Walk.empty()) {
+        for (int index : outcome.Walk)
+            if (auto* square = FindPosition(index)) walk.emplace_back(*square);
+        Logger::Log::Info("LudoGameManager:: GetPositionsToPass:: ", walk.size(), " houses must pass");
     }
     if (outcome.Captured) {
         for (const auto& vref : _allTokens) {

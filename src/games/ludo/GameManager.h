@@ -2,7 +2,7 @@
 #include "engine/core/Color.h"
 #include "games/ludo/BoardControllers.h"
 #include "games/ludo/LudoPackets.h"
-#include "games/ludo/LudoRules.h"
+#include "games/ludo/LudoState.h"
 #include "games/shared/Dice.h"
 #include "games/shared/IDicable.h"
 #include "games/shared/OnlineGameManager.h"

@@ -42,8 +42,12 @@ private:
     int _count = 0;
 };
 
-// What a placement did besides moving its token.
+// What a placement did: whether the token moved, the squares it walked, and what else happened.
 struct MoveOutcome {
+    bool Moved = false; // false when the token already stood there
+    // The squares walked to a target on the token's path: after its place (from home: from the start
+    // square), up to and including the target. Empty for a home spot. A view of the board's path.
+    std::span<const int> Walk;
     std::optional<LudoToken> Captured; // sent home...
     int CapturedTo = -1;               // ...to this home spot
     bool ReachedGoal = false;
@@ -84,16 +88,17 @@ public:
     // Where the token would land with the number: the start square from home, whatever the number;
     // otherwise the square that many places further along its path, none past the goal.
     std::optional<int> Target(LudoToken token, int diceNumber) const;
-    // The moves of the seat on turn for the number: on a six, every home token when the start square is
-    // not held by the seat's own token; then every token on the board whose target is free, the goal, or
-    // held by another seat. Home tokens come first, in home-list order, then the others by number. None
-    // once the match is over.
-    LudoMoves LegalMoves(int diceNumber) const;
+    // The moves of a seat for the number: on a six, every home token when the start square is not held by
+    // the seat's own token; then every token on the board whose target is free, the goal, or held by
+    // another seat. Home tokens come first, in home-list order, then the others by number. None once the
+    // match is over. A pure query: whose turn it is stays the caller's business.
+    LudoMoves LegalMoves(int seat, int diceNumber) const;
     // The squares a token walks over to reach a target on its path: after its place, up to and including
     // the target; from home the walk starts at the start square. Empty for a home spot.
     std::vector<int> PositionsToPass(LudoToken token, int target) const;
 
-    // Plays a move of LegalMoves (throws std::logic_error for a move the state no longer allows).
+    // Plays a move of LegalMoves for the seat on turn (throws std::logic_error for a move the state no
+    // longer allows).
     MoveOutcome Apply(const LudoMove& move);
     // Puts a token on a square of its path or on one of its home spots, the way a relayed move does: a
     // token of another seat there goes home first, unless the square is the mover's goal. Throws

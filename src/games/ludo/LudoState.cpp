@@ -1,4 +1,4 @@
-#include "games/ludo/LudoRules.h"
+#include "games/ludo/LudoState.h"
 
 #include <stdexcept>
 #include <string>
@@ -98,11 +98,11 @@ std::optional<int> LudoState::Target(LudoToken token, int diceNumber) const {
     return _board->Path(color)[place + diceNumber];
 }
 
-LudoMoves LudoState::LegalMoves(int diceNumber) const {
+LudoMoves LudoState::LegalMoves(int seat, int diceNumber) const {
+    CheckSeat(seat);
     CheckDice(diceNumber);
     LudoMoves moves;
     if (IsOver()) return moves;
-    const int seat = _turn;
     const TokenColor color = ColorOfSeat(seat);
     const auto& path = _board->Path(color);
     const int length = static_cast<int>(path.size());
@@ -174,6 +174,13 @@ MoveOutcome LudoState::MoveToken(LudoToken token, int to) {
     if (from == to) return outcome;
     const int goal = _board->Goal(color);
     if (from == goal) throw std::invalid_argument("Ludo rules: a token on its goal never moves again");
+    std::span<const int> walk;
+    if (const int toPlace = _board->PlaceInPath(color, to); toPlace >= 0) {
+        const int fromPlace = IsAtHome(token) ? -1 : _board->PlaceInPath(color, from);
+        if (toPlace > fromPlace)
+            walk = std::span<const int>(_board->Path(color))
+                       .subspan(static_cast<size_t>(fromPlace + 1), static_cast<size_t>(toPlace - fromPlace));
+    }
     if (to != goal) {
         const int8_t held = _occupant[to];
         if (held != NONE) {
@@ -188,6 +195,8 @@ MoveOutcome LudoState::MoveToken(LudoToken token, int to) {
         }
     }
     Place(token, to);
+    outcome.Moved = true;
+    outcome.Walk = walk;
     if (to == goal) {
         outcome.ReachedGoal = true;
         if (++_score[token.Seat] == LudoBoard::TOKENS_PER_COLOR && _winner < 0) _winner = token.Seat;

@@ -1,4 +1,4 @@
-#include "games/ludo/LudoRules.h"
+#include "games/ludo/LudoState.h"
 #include "engine/testing/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 using namespace Games::Ludo;
 
 namespace {
-struct LudoRulesTest : ::testing::Test {
+struct LudoStateTest : ::testing::Test {
     Engine::Testing::TestEngine engine;
     std::shared_ptr<const LudoBoard> board = LudoBoard::Load();
 
@@ -55,10 +55,10 @@ void ExpectConsistent(const LudoState& s) {
 }
 } // namespace
 
-TEST_F(LudoRulesTest, ATokenLeavesHomeOnlyOnASix) {
+TEST_F(LudoStateTest, ATokenLeavesHomeOnlyOnASix) {
     for (int n = 1; n <= 6; ++n) {
         auto s = Fresh();
-        auto moves = List(s.LegalMoves(n));
+        auto moves = List(s.LegalMoves(s.Turn(), n));
         if (n < 6) {
             EXPECT_TRUE(moves.empty()) << n;
             continue;
@@ -76,7 +76,7 @@ TEST_F(LudoRulesTest, ATokenLeavesHomeOnlyOnASix) {
     }
 }
 
-TEST_F(LudoRulesTest, ASixReleasesHomeTokensUnlessTheSeatHoldsItsOwnStart) {
+TEST_F(LudoStateTest, ASixReleasesHomeTokensUnlessTheSeatHoldsItsOwnStart) {
     struct Case {
         const char* what;
         int holderSeat; // -1: free
@@ -88,7 +88,7 @@ TEST_F(LudoRulesTest, ASixReleasesHomeTokensUnlessTheSeatHoldsItsOwnStart) {
         Put(s, 0, 3, 10); // a token of blue's on the board, away from the start
         if (c.holderSeat == 0) Put(s, 0, 1, 0);
         if (c.holderSeat == 2) s.MoveToken({2, 0}, 16);
-        auto moves = List(s.LegalMoves(6));
+        auto moves = List(s.LegalMoves(s.Turn(), 6));
         size_t home = 0;
         for (const auto& m : moves)
             if (m.LeavesHome) {
@@ -111,7 +111,7 @@ TEST_F(LudoRulesTest, ASixReleasesHomeTokensUnlessTheSeatHoldsItsOwnStart) {
     }
 }
 
-TEST_F(LudoRulesTest, TheGoalTakesOnlyTheExactNumber) {
+TEST_F(LudoStateTest, TheGoalTakesOnlyTheExactNumber) {
     struct Case {
         int place, n;
         int expectedPlace; // -1: no target
@@ -121,7 +121,7 @@ TEST_F(LudoRulesTest, TheGoalTakesOnlyTheExactNumber) {
         auto s = Fresh(2);
         Put(s, 0, 0, c.place);
         auto target = s.Target({0, 0}, c.n);
-        auto moves = List(s.LegalMoves(c.n));
+        auto moves = List(s.LegalMoves(s.Turn(), c.n));
         const bool movable = !moves.empty() && moves.back().Mover == LudoToken{0, 0};
         if (c.expectedPlace < 0) {
             EXPECT_FALSE(target) << c.place << "+" << c.n;
@@ -133,11 +133,11 @@ TEST_F(LudoRulesTest, TheGoalTakesOnlyTheExactNumber) {
     }
 }
 
-TEST_F(LudoRulesTest, OwnTokensBlockASquareButStackOnTheGoal) {
+TEST_F(LudoStateTest, OwnTokensBlockASquareButStackOnTheGoal) {
     auto s = Fresh(2);
     Put(s, 0, 0, 10);
     Put(s, 0, 1, 13);
-    auto moves = List(s.LegalMoves(3));
+    auto moves = List(s.LegalMoves(s.Turn(), 3));
     ASSERT_EQ(moves.size(), 1u); // token 0 is blocked by token 1
     EXPECT_EQ(moves[0].Mover, (LudoToken{0, 1}));
 
@@ -145,7 +145,7 @@ TEST_F(LudoRulesTest, OwnTokensBlockASquareButStackOnTheGoal) {
     Put(s, 0, 3, 53);
     Put(s, 0, 1, 55);
     EXPECT_FALSE(s.OccupantOf(board->Goal(TokenColor::Blue)));
-    moves = List(s.LegalMoves(1));
+    moves = List(s.LegalMoves(s.Turn(), 1));
     ASSERT_EQ(moves.size(), 3u);
     EXPECT_EQ(moves[0].Mover, (LudoToken{0, 0}));
     EXPECT_EQ(moves[1].Mover, (LudoToken{0, 1}));
@@ -161,14 +161,14 @@ TEST_F(LudoRulesTest, OwnTokensBlockASquareButStackOnTheGoal) {
     ExpectConsistent(s);
 }
 
-TEST_F(LudoRulesTest, LandingOnAnotherSeatSendsItsTokenToItsFirstFreeHomeSpot) {
+TEST_F(LudoStateTest, LandingOnAnotherSeatSendsItsTokenToItsFirstFreeHomeSpot) {
     auto s = Fresh(4);
     // green's token 0 and 1 out; token 1 stands on blue's path, five places after blue's token
     s.MoveToken({1, 0}, 29);
     Put(s, 0, 0, 3);
     s.MoveToken({1, 1}, PathOf(0)[5]);
     EXPECT_EQ(std::vector<int>(s.HomeList(1).begin(), s.HomeList(1).end()), (std::vector<int>{2, 3}));
-    auto moves = List(s.LegalMoves(2));
+    auto moves = List(s.LegalMoves(s.Turn(), 2));
     ASSERT_EQ(moves.size(), 1u);
     ASSERT_TRUE(moves[0].Captured);
     EXPECT_EQ(*moves[0].Captured, (LudoToken{1, 1}));
@@ -181,7 +181,7 @@ TEST_F(LudoRulesTest, LandingOnAnotherSeatSendsItsTokenToItsFirstFreeHomeSpot) {
     EXPECT_EQ(std::vector<int>(s.HomeList(1).begin(), s.HomeList(1).end()), (std::vector<int>{2, 3, 1}));
     s.SetTurn(1);
     s.MoveToken({1, 0}, PathOf(1)[10]);
-    moves = List(s.LegalMoves(6));
+    moves = List(s.LegalMoves(s.Turn(), 6));
     ASSERT_EQ(moves.size(), 4u);
     EXPECT_EQ(moves[0].Mover.Token, 2);
     EXPECT_EQ(moves[1].Mover.Token, 3);
@@ -190,11 +190,11 @@ TEST_F(LudoRulesTest, LandingOnAnotherSeatSendsItsTokenToItsFirstFreeHomeSpot) {
     ExpectConsistent(s);
 }
 
-TEST_F(LudoRulesTest, LeavingHomeOntoAnOpponentOnTheStartSquareCapturesIt) {
+TEST_F(LudoStateTest, LeavingHomeOntoAnOpponentOnTheStartSquareCapturesIt) {
     auto s = Fresh(4);
     s.MoveToken({3, 2}, 55);
     s.MoveToken({3, 2}, 16); // yellow's token on blue's start
-    auto moves = List(s.LegalMoves(6));
+    auto moves = List(s.LegalMoves(s.Turn(), 6));
     ASSERT_EQ(moves.size(), 4u);
     auto outcome = s.Apply(moves[0]);
     EXPECT_EQ(outcome.Captured, (LudoToken{3, 2}));
@@ -203,12 +203,12 @@ TEST_F(LudoRulesTest, LeavingHomeOntoAnOpponentOnTheStartSquareCapturesIt) {
     EXPECT_EQ(s.OccupantOf(16), (LudoToken{0, 0}));
     EXPECT_FALSE(s.IsAtHome({0, 0}));
     // now the start is held by blue itself: a second six releases nobody
-    for (const auto& m : s.LegalMoves(6))
+    for (const auto& m : s.LegalMoves(s.Turn(), 6))
         EXPECT_FALSE(m.LeavesHome);
     ExpectConsistent(s);
 }
 
-TEST_F(LudoRulesTest, ASixGivesAnotherTurnAndOtherwiseTheNextSeatPlays) {
+TEST_F(LudoStateTest, ASixGivesAnotherTurnAndOtherwiseTheNextSeatPlays) {
     struct Case {
         int players, seat, n, next;
     } cases[] = {{2, 0, 6, 0}, {2, 0, 5, 1}, {2, 1, 1, 0}, {4, 3, 6, 3},
@@ -221,7 +221,7 @@ TEST_F(LudoRulesTest, ASixGivesAnotherTurnAndOtherwiseTheNextSeatPlays) {
     }
 }
 
-TEST_F(LudoRulesTest, TheScoreIsTheTokensOnTheGoalAndFourEndTheMatch) {
+TEST_F(LudoStateTest, TheScoreIsTheTokensOnTheGoalAndFourEndTheMatch) {
     auto s = Fresh(2);
     s.SetTurn(1);
     for (int k = 0; k < 4; ++k) {
@@ -234,7 +234,7 @@ TEST_F(LudoRulesTest, TheScoreIsTheTokensOnTheGoalAndFourEndTheMatch) {
     }
     EXPECT_TRUE(s.IsOver());
     EXPECT_EQ(s.Winner(), 1);
-    EXPECT_TRUE(s.LegalMoves(6).empty());
+    EXPECT_TRUE(s.LegalMoves(s.Turn(), 6).empty());
     // a token on its goal never moves again, and putting it there again counts nothing
     EXPECT_THROW(s.MoveToken({1, 0}, PathOf(1)[3]), std::invalid_argument);
     s.MoveToken({1, 0}, board->Goal(TokenColor::Green));
@@ -242,7 +242,7 @@ TEST_F(LudoRulesTest, TheScoreIsTheTokensOnTheGoalAndFourEndTheMatch) {
     ExpectConsistent(s);
 }
 
-TEST_F(LudoRulesTest, TheWalkCoversTheSquaresUpToTheTarget) {
+TEST_F(LudoStateTest, TheWalkCoversTheSquaresUpToTheTarget) {
     auto s = Fresh(2);
     Put(s, 0, 0, 3);
     const auto& path = PathOf(0);
@@ -252,9 +252,28 @@ TEST_F(LudoRulesTest, TheWalkCoversTheSquaresUpToTheTarget) {
     // into the column, past the square before the start
     Put(s, 0, 0, 48);
     EXPECT_EQ(s.PositionsToPass({0, 0}, path[52]), (std::vector<int>{65, 66, 68, 69}));
+
+    // a move's outcome carries the same walk: along the path, out of home, to a home spot, nowhere
+    struct Case {
+        const char* what;
+        LudoToken token;
+        int to;
+        std::vector<int> walk;
+        bool moved;
+    } cases[] = {
+        {"along the path", {0, 0}, path[52], {65, 66, 68, 69}, true},
+        {"out of home", {0, 1}, path[0], {path[0]}, true},
+        {"back home", {0, 0}, 0, {}, true},
+        {"where it stands", {0, 1}, path[0], {}, false},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = s.MoveToken(c.token, c.to);
+        EXPECT_EQ(std::vector<int>(outcome.Walk.begin(), outcome.Walk.end()), c.walk) << c.what;
+        EXPECT_EQ(outcome.Moved, c.moved) << c.what;
+    }
 }
 
-TEST_F(LudoRulesTest, PlacementsTheBoardDoesNotAllowAreRefused) {
+TEST_F(LudoStateTest, PlacementsTheBoardDoesNotAllowAreRefused) {
     auto s = Fresh(2);
     Put(s, 0, 0, 5);
     Put(s, 0, 1, 9);
@@ -286,29 +305,30 @@ TEST_F(LudoRulesTest, PlacementsTheBoardDoesNotAllowAreRefused) {
     ExpectConsistent(s);
 }
 
-TEST_F(LudoRulesTest, NumbersSeatsAndStaleMovesOutsideTheRulesAreRefused) {
+TEST_F(LudoStateTest, NumbersSeatsAndStaleMovesOutsideTheRulesAreRefused) {
     EXPECT_THROW(LudoState(board, 1), std::invalid_argument);
     EXPECT_THROW(LudoState(board, 5), std::invalid_argument);
     EXPECT_THROW(LudoState(nullptr, 2), std::invalid_argument);
     auto s = Fresh(2);
-    EXPECT_THROW(s.LegalMoves(0), std::out_of_range);
-    EXPECT_THROW(s.LegalMoves(7), std::out_of_range);
+    EXPECT_THROW(s.LegalMoves(s.Turn(), 0), std::out_of_range);
+    EXPECT_THROW(s.LegalMoves(s.Turn(), 7), std::out_of_range);
+    EXPECT_THROW(s.LegalMoves(2, 6), std::out_of_range); // no third seat
     EXPECT_THROW(s.EndTurn(-1), std::out_of_range);
     EXPECT_THROW(s.SetTurn(2), std::out_of_range);
     EXPECT_THROW(s.PositionOf({2, 0}), std::out_of_range); // no third seat in a match of two
     EXPECT_THROW(s.PositionOf({0, 4}), std::out_of_range);
 
-    auto move = s.LegalMoves(6)[0];
+    auto move = s.LegalMoves(s.Turn(), 6)[0];
     s.Apply(move);
     EXPECT_THROW(s.Apply(move), std::logic_error); // the token has left home already
     s.SetTurn(1);
-    auto other = s.LegalMoves(6)[0];
+    auto other = s.LegalMoves(s.Turn(), 6)[0];
     s.SetTurn(0);
     EXPECT_THROW(s.Apply(other), std::logic_error); // not on turn
     ExpectConsistent(s);
 }
 
-TEST_F(LudoRulesTest, RandomMatchesKeepTheStateConsistentAndEndWithAWinner) {
+TEST_F(LudoStateTest, RandomMatchesKeepTheStateConsistentAndEndWithAWinner) {
     std::mt19937 rng(20240601);
     for (int players : {2, 3, 4}) {
         for (int game = 0; game < 40; ++game) {
@@ -317,12 +337,19 @@ TEST_F(LudoRulesTest, RandomMatchesKeepTheStateConsistentAndEndWithAWinner) {
             while (!s.IsOver()) {
                 ASSERT_LT(++rolls, 20000) << "a match that never ends";
                 const int n = std::uniform_int_distribution<int>(1, 6)(rng);
-                auto moves = s.LegalMoves(n);
+                // asking for another seat's moves leaves the turn alone
+                const int turn = s.Turn();
+                s.LegalMoves(s.NextSeat(turn), n);
+                ASSERT_EQ(s.Turn(), turn);
+                auto moves = s.LegalMoves(turn, n);
                 if (!moves.empty()) {
                     const auto& move = moves[std::uniform_int_distribution<int>(0, moves.size() - 1)(rng)];
                     auto target = s.Target(move.Mover, n);
                     ASSERT_EQ(target, move.To);
-                    s.Apply(move);
+                    const auto walk = s.PositionsToPass(move.Mover, move.To);
+                    const auto outcome = s.Apply(move);
+                    ASSERT_TRUE(outcome.Moved);
+                    ASSERT_EQ(std::vector<int>(outcome.Walk.begin(), outcome.Walk.end()), walk);
                 }
                 if (!s.IsOver()) s.EndTurn(n);
                 if (rolls % 25 == 0) ExpectConsistent(s);
