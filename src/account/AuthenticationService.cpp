@@ -2,6 +2,7 @@
 #include "engine/text/TimeSpan.h"
 #include "foundation/SceneLoader.h"
 #include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 #include <fmt/format.h>
 
 namespace Game::Network::Rest::Services::Authentication {

@@ -4,6 +4,7 @@
 #include "engine/localization/Localization.h"
 #include "foundation/InfoPopup.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 #include <fmt/format.h>
 

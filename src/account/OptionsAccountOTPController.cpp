@@ -13,6 +13,7 @@
 #include "foundation/OptionsPrivacyPolicyController.h"
 #include "foundation/SceneLoader.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "shop/UserPropertiesController.h"
 #include "network/NetworkClient.h"
 #include "shop/ShopService.h"
+#include "network/rest/ServiceHandler.h"
 
 namespace Game::Shop {
 

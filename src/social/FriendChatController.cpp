@@ -10,6 +10,7 @@
 #include "social/ChatService.h"
 #include "social/FriendChatView.h"
 #include "social/FriendsService.h"
+#include "engine/json/Json.h"
 
 #include <optional>
 #include <ranges>

@@ -2,6 +2,7 @@
 #include "games/dots_and_boxes/DotsAndBoxesGame.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 namespace Games::DotsAndBoxes {
 

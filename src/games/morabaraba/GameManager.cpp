@@ -2,6 +2,7 @@
 #include "games/morabaraba/MorahbarabaGame.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 namespace Games::Morabaraba {
 

@@ -2,6 +2,7 @@
 #include "games/snakes_and_ladders/SnakeLadderGame.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 namespace Games::SnakeAndLadder {
 
