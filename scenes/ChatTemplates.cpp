@@ -131,6 +131,7 @@ SceneObject& BuildFriendChatView(SceneObject* parent) {
     view.myInviteToMatchTemplate = Engine::Templates::Get("MyInviteToMatch");
     view.othersInviteToMatchTemplate = Engine::Templates::Get("OthersInviteToMatch");
     view.notSupportedMessageTemplate = Engine::Templates::Get("NotSupportedMessage");
+    view.errorPopup = Engine::Templates::Get("InfoPopup");
     return root;
 }
 

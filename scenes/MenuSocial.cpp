@@ -1,9 +1,11 @@
 #include "scenes/ChatTemplates.h"
+#include "scenes/FriendsTemplates.h"
 #include "scenes/MenuScene.h"
 
 namespace Builders {
 
-void BuildMenuSocial(Engine::SceneObject& /*socialTab*/) {
+void BuildMenuSocial(Engine::SceneObject& socialTab) {
+    BuildFriendsScreen(socialTab);
     BuildChatHub();
     BuildChatScreens();
 }

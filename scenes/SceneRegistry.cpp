@@ -1,6 +1,7 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/AccountTemplates.h"
 #include "scenes/ChatTemplates.h"
+#include "scenes/FriendsTemplates.h"
 #include "scenes/InitScene.h"
 #include "scenes/MatchTemplates.h"
 #include "scenes/MenuScene.h"
@@ -12,6 +13,7 @@ void RegisterAll() {
     RegisterPopupTemplates();
     RegisterAccountTemplates();
     RegisterChatTemplates();
+    RegisterFriendsTemplates();
     RegisterMatchTemplates();
     RegisterInitScene();
     RegisterLoginScene();

@@ -49,11 +49,16 @@ void ChatController::SetChatId(const std::string& chatId) {
     if (auto handler = CurrentServiceHandler()) Engine::StartFlow(*this, handler->ChatService().Subscribe());
 }
 
-void ChatController::SendTextMessage(const std::string& text) {
-    if (!_currentChatId || _currentChatId->empty()) return;
+Engine::Task<Game::Network::Rest::Models::RequestResult<bool>>
+ChatController::SendTextMessage(const std::string& text) {
+    using Result = Game::Network::Rest::Models::RequestResult<bool>;
+    if (!_currentChatId || _currentChatId->empty()) return Engine::Tasks::FromResult(Result{});
     if (AudioManager::HasInstance()) AudioManager::Instance().PlayMessageSentSFX();
-    if (auto handler = CurrentServiceHandler())
-        Engine::StartFlow(*this, handler->ChatService().SendText(*_currentChatId, text));
+    auto handler = CurrentServiceHandler();
+    if (!handler) return Engine::Tasks::FromResult(Result{});
+    auto task = handler->ChatService().SendText(*_currentChatId, text);
+    Engine::StartFlow(*this, task);
+    return task;
 }
 
 Engine::Task<> ChatController::UpdateMessage(ChatMessagePacket message,

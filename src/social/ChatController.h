@@ -2,6 +2,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
+#include "network/rest/Models.h"
 #include "network/socket/MatchModels.h"
 #include "social/ChatModels.h"
 
@@ -48,8 +49,9 @@ public:
     void ClearChatId() { _currentChatId.reset(); }
     const std::optional<std::string>& CurrentChatId() const { return _currentChatId; }
 
-    // Sends a text into the current chat, unchanged, with the sent sound; nothing while no chat is current.
-    void SendTextMessage(const std::string& text);
+    // Sends a text into the current chat, unchanged, with the sent sound; nothing while no chat is current
+    // (a failed result without an error code). Callers may ignore the answer or await it.
+    Engine::Task<Game::Network::Rest::Models::RequestResult<bool>> SendTextMessage(const std::string& text);
 
     // Fetches the message again by its id; on success calls onUpdate with the fresh message. Completes either
     // way; a flow that awaits it and whose owner is gone stops before onUpdate.

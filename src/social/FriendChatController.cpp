@@ -9,6 +9,7 @@
 #include "network/settings/GameSettingsService.h"
 #include "social/ChatService.h"
 #include "social/FriendChatView.h"
+#include "social/FriendsController.h"
 #include "social/FriendsService.h"
 #include "engine/json/Json.h"
 
@@ -38,6 +39,14 @@ Engine::Task<std::optional<GameSettingsResponse>> GetGameSettings() {
         DataHolder::Instance().AddLoadedData<GameSettingsResponse>(Engine::Json::ToText(result.Data));
     co_return result.Data;
 }
+template <class T>
+T* FindIncludingInactive() {
+    T* found = nullptr;
+    Engine::Scenes::ForEachRoot([&](Engine::SceneObject& root) {
+        if (!found) found = root.GetComponentInChildren<T>(true);
+    });
+    return found;
+}
 } // namespace
 
 FriendChatView* FriendChatController::View() const {
@@ -50,6 +59,7 @@ BasePopup* FriendChatController::GetBase() const {
 }
 
 void FriendChatController::Start() {
+    _friendsController = Engine::Ref<FriendsController>(FindIncludingInactive<FriendsController>());
     _playerProfileController =
         Engine::Ref<PlayerProfileController>(Engine::Scenes::FindFirst<PlayerProfileController>());
     if (!SaveManager::HasKey(LAST_CHAT_USER_KEY)) return;
@@ -173,7 +183,12 @@ void FriendChatController::SendChatText(const std::string& text) {
 }
 
 void FriendChatController::RemoveFriend(const std::string& userId) {
-    if (auto handler = Handler()) Engine::StartFlow(handler->FriendsService().RemoveFriend(userId));
+    // the friends screen may sit on a tab that is not shown
+    if (!_friendsController) _friendsController = Engine::Ref<FriendsController>(FindIncludingInactive<FriendsController>());
+    if (auto* friends = _friendsController.Get())
+        friends->RemoveFriend(userId);
+    else if (auto handler = Handler())
+        Engine::StartFlow(handler->FriendsService().RemoveFriend(userId));
     Close();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 class FriendChatView;
+class FriendsController;
 class PlayerProfileController;
 
 // Opens the direct chat with a friend by user name: finds (or opens) the chat, shows its history and live
@@ -54,6 +55,7 @@ private:
     Engine::Ref<FriendChatView> _view;
     Engine::Ref<ChatController> _chatController;
     Engine::Ref<PlayerProfileController> _playerProfileController;
+    Engine::Ref<FriendsController> _friendsController;
     std::string _chatId;
     bool _isPending = false;
     uint64_t _opening = 0;

@@ -9,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/DataHolder.h"
+#include "foundation/InfoPopup.h"
+#include "engine/localization/Localization.h"
 #include "shop/UserPropertiesController.h"
 #include "social/ChatController.h"
 #include "social/FriendChatController.h"
@@ -106,13 +108,39 @@ void FriendChatView::SendTextMessage() {
     if (!hub || !hub->CurrentChatId() || hub->CurrentChatId()->empty()) return;
     const bool vip = Game::Shop::UserPropertiesController::HasInstance() &&
                      Game::Shop::UserPropertiesController::Instance().IsAnySubscriptionActive();
+    bool charged = false;
     if (!vip && WealthManager::HasInstance()) {
         auto& wallet = WealthManager::Instance();
         if (!wallet.HasEnoughCoins(_messageCost)) return;
         wallet.DecreaseCoins(_messageCost);
+        charged = _messageCost > 0;
     }
-    hub->SendTextMessage(text);
+    auto sent = hub->SendTextMessage(text);
     field->SetText("");
+    Engine::StartFlow(*this, AwaitSent(std::move(sent), text, charged));
+}
+
+std::string FriendChatView::GetSendErrorKey(const std::optional<std::string>& errorCode) {
+    if (errorCode == "messageTooLong") return "MESSAGE_TOO_LONG";
+    if (errorCode == "notEnoughCoins") return "NOT_ENOUGH_COIN";
+    return "NOT_DEFINED";
+}
+
+Engine::Task<> FriendChatView::AwaitSent(Engine::Task<Game::Network::Rest::Models::RequestResult<bool>> sent,
+                                         std::string text, bool charged) {
+    auto result = co_await sent;
+    if (result.Success) co_return;
+    // the server did not take the text: it was not charged either
+    if (charged && WealthManager::HasInstance()) WealthManager::Instance().UpdateWealth();
+    if (auto* field = chatText.Get()) {
+        const std::string typed = field->Text();
+        field->SetText(typed.empty() ? text : text + " " + typed);
+    }
+    if (errorPopup) {
+        auto& popup = Engine::Instantiate<InfoPopup>(errorPopup);
+        popup.Setup(Engine::L10n::Localization::GetString("Errors", GetSendErrorKey(result.ErrorCode)), std::nullopt,
+                    "", nullptr);
+    }
 }
 
 void FriendChatView::AddMessage(const ChatMessagePacket& packet) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scenes.h"
+#include "engine/core/Task.h"
+#include "network/rest/Models.h"
 #include "matches/GamesSO.h"
 #include "network/socket/MatchModels.h"
 #include "social/ChatMessageRows.h"
@@ -8,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Engine::Ui {
 class Button;
@@ -48,6 +52,7 @@ public:
     Engine::Template myInviteToMatchTemplate;     // an InviteToMatchView
     Engine::Template othersInviteToMatchTemplate; // an InviteToMatchView
     Engine::Template notSupportedMessageTemplate; // a plain row
+    Engine::Template errorPopup;                  // an InfoPopup: a text the server refused
 
     void ShowLoading();
     void HideLoading();
@@ -58,7 +63,11 @@ public:
     void HideOptions();
 
     // Trims the input and sends it into the current chat, charging the message's cost to a non-VIP player.
+    // A text the server refuses comes back into the input, its reason is shown and the coin mirror is
+    // reloaded from the server.
     void SendTextMessage();
+    // The "Errors" key of a server error code of a sent text.
+    static std::string GetSendErrorKey(const std::optional<std::string>& errorCode);
     // A row for the message by its kind, after the rows already shown; a message already listed is skipped.
     void AddMessage(const ChatMessagePacket& packet);
     void DeleteMessage(const DeleteMessageResponse& packet);
@@ -70,6 +79,8 @@ public:
 
 private:
     void AddNotSupported();
+    Engine::Task<> AwaitSent(Engine::Task<Game::Network::Rest::Models::RequestResult<bool>> sent, std::string text,
+                             bool charged);
     void RebuildLayout();
 
     Engine::Ref<FriendChatController> _controller;
