@@ -107,18 +107,8 @@ void BuildBoard(Games::Ludo::GameManager& manager, Games::Ludo::Views::GameManag
     Place(turn.GameObject(), {0, 8 * CELL}, {10 * CELL, CELL});
     turn.GameObject().SetActive(false);
     view.turnTitle = turn;
-    auto& bar = W::Panel(&managerObject, "timerBar");
+    auto& bar = BuildTimerBar(managerObject, view.timer, view.timerFill, view.timerColor);
     Place(bar, {0, -8 * CELL}, {10 * CELL, CELL / 4});
-    auto& slider = bar.AddComponent<Engine::Ui::Slider>();
-    slider.SetValue(1);
-    view.timer = slider;
-    view.timerFill = W::Picture(&bar, "timerFill");
-    // our choice: green while most of the turn is left, through yellow to red at the end
-    view.timerColor.SetKeys({{Engine::Color{0.90f, 0.20f, 0.20f, 1}, 0},
-                             {Engine::Color{0.95f, 0.80f, 0.20f, 1}, 0.5f},
-                             {Engine::Color{0.25f, 0.75f, 0.35f, 1}, 1}},
-                            {{1, 0}, {1, 1}});
-    bar.SetActive(false);
 }
 
 void BuildLudoScene() {

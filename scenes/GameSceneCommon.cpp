@@ -155,6 +155,22 @@ void InGameChat(SceneObject& parent) {
 
 } // namespace
 
+SceneObject& BuildTimerBar(SceneObject& parent, Engine::Ref<Engine::Ui::Slider>& timer,
+                           Engine::Ref<Engine::Ui::Image>& timerFill, Engine::Ui::Gradient& timerColor) {
+    auto& bar = W::Panel(&parent, "timerBar");
+    auto& slider = bar.AddComponent<Engine::Ui::Slider>();
+    slider.SetValue(1);
+    timer = slider;
+    timerFill = W::Picture(&bar, "timerFill");
+    // our choice: green while most of the turn is left, through yellow to red at the end
+    timerColor.SetKeys({{Engine::Color{0.90f, 0.20f, 0.20f, 1}, 0},
+                        {Engine::Color{0.95f, 0.80f, 0.20f, 1}, 0.5f},
+                        {Engine::Color{0.25f, 0.75f, 0.35f, 1}, 1}},
+                       {{1, 0}, {1, 1}});
+    bar.SetActive(false);
+    return bar;
+}
+
 SceneObject& BuildOnlineGameScene(const char* /*sceneName*/, Games::Shared::OnlineGameManager& manager,
                                   SceneObject& managerObject, int seats) {
     // Our choice of colours: the local player blue, the opponents red, green and yellow.

@@ -1,5 +1,8 @@
 #pragma once
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Gradient.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "games/shared/OnlineGameManager.h"
 
 namespace Builders {
@@ -9,6 +12,11 @@ namespace Builders {
 // object; the scene's root is named after the scene.
 Engine::SceneObject& BuildOnlineGameScene(const char* sceneName, Games::Shared::OnlineGameManager& manager,
                                           Engine::SceneObject& managerObject, int seats);
+
+// A game view's turn timer bar under parent: the hidden object "timerBar" with a full slider and its fill
+// "timerFill", and the fill's colours along the slider's value. Returns the bar's object.
+Engine::SceneObject& BuildTimerBar(Engine::SceneObject& parent, Engine::Ref<Engine::Ui::Slider>& timer,
+                                   Engine::Ref<Engine::Ui::Image>& timerFill, Engine::Ui::Gradient& timerColor);
 
 template <class TManager>
 void BuildGameScene(const char* sceneName, float timePerTurn, int seats) {

@@ -212,10 +212,12 @@ function playRoutes({ auth, store, rt, kit }) {
       const m = kit.playMatch(req, DOTS, { turn: true });
       const uid = req.user.id;
       const { posX, posY, direction, hasCompletedBox } = req.body;
+      // [R, C]: R dots along x, C along y. Horizontal (x, y) joins dot (x, y) to (x + 1, y), vertical
+      // (x, y) joins dot (x, y) to (x, y + 1).
       const [rows, cols] = store.config.dotsGrid;
       const ok =
-        (direction === 'HORIZONTAL' && inRange(posX, 0, cols - 2) && inRange(posY, 0, rows - 1)) ||
-        (direction === 'VERTICAL' && inRange(posX, 0, cols - 1) && inRange(posY, 0, rows - 2));
+        (direction === 'HORIZONTAL' && inRange(posX, 0, rows - 2) && inRange(posY, 0, cols - 1)) ||
+        (direction === 'VERTICAL' && inRange(posX, 0, rows - 1) && inRange(posY, 0, cols - 2));
       if (!ok) fail(400, 'invalidLine');
       const key = `${direction}:${posX}:${posY}`;
       if (m.state.lines.has(key)) fail(409, 'lineAlreadyDrawn');

@@ -4,6 +4,7 @@
 namespace Game::Network::Socket::Games::DotsAndBoxes {
 
 DotsAndBoxesSocket::DotsAndBoxesSocket(Engine::Net::ISocketIoClient& connection)
-    : OnAddLine(connection, "dot-and-box:add-line", "DotsAndBoxesSocket:: dot-and-box:add-line:: Data: ") {}
+    : OnLineAdded(connection, "dot-and-box:add-line", "DotsAndBoxesSocket:: OnAddLine:: Line added. Data: ",
+                  "DotsAndBoxesSocket:: EmitOnAddLine:: Line add emitted. Data: ") {}
 
 } // namespace Game::Network::Socket::Games::DotsAndBoxes

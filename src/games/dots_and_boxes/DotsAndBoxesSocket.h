@@ -1,19 +1,16 @@
 #pragma once
-#include "engine/json/Model.h"
+#include "games/dots_and_boxes/DotsAndBoxesPackets.h"
 #include "network/socket/SocketChannel.h"
-
-namespace Game::Network::Socket::Games::DotsAndBoxes::Models {
-// The packets are read as they come until the game's own packet types replace these.
-using AddLinePacket = Engine::Json::Value; // "dot-and-box:add-line"
-} // namespace Game::Network::Socket::Games::DotsAndBoxes::Models
 
 namespace Game::Network::Socket::Games::DotsAndBoxes {
 
-// The game's events on the shared connection.
+// The game's one move event on the shared connection. A bot match raises the lines of both sides on the
+// phone with Emit (EmitOnLineAdded); nothing is sent to the server.
 struct DotsAndBoxesSocket {
     explicit DotsAndBoxesSocket(Engine::Net::ISocketIoClient& connection);
 
-    SocketChannel<Models::AddLinePacket> OnAddLine;
+    // "dot-and-box:add-line" from the server.
+    SocketChannel<Models::AddLinePacket> OnLineAdded;
 };
 
 } // namespace Game::Network::Socket::Games::DotsAndBoxes
