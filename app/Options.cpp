@@ -8,7 +8,7 @@ namespace App {
 std::string Usage() {
     return "usage: boardgames [--virtual-time] [--seconds S] [--data-dir DIR] [--seed N] [--log-file FILE]\n"
            "                  [--locale fa|en] [--script FILE] [--server https://HOST:PORT] [--ca-file PEM]\n"
-           "                  [--open-urls]\n";
+           "                  [--open-urls] [--stand-in-store]\n";
 }
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options& out) {
@@ -24,6 +24,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& out) {
             out.virtualTime = true;
         } else if (a == "--open-urls") {
             out.openUrls = true;
+        } else if (a == "--stand-in-store") {
+            out.standInStore = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--seconds") {

@@ -16,6 +16,7 @@ struct Options {
     std::string server;
     std::string caFile;
     bool openUrls = false;
+    bool standInStore = false;
     bool help = false;
 };
 

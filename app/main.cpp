@@ -10,7 +10,9 @@
 #include "engine/core/Time.h"
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Purchases.h"
 #include "network/NetworkClient.h"
+#include "shop/StandInPurchaseProvider.h"
 #include "scenes/SceneRegistry.h"
 
 #include <cstdio>
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
     Engine::Application::SetOpenUrlsForReal(options.openUrls);
 
     Engine::Platform::UseRealServices(options.caFile);
+    if (options.standInStore) Engine::Platform::SetPurchases(std::make_shared<Game::Shop::StandInPurchaseProvider>());
     if (!options.server.empty()) Game::Network::NetworkClient::SetServerOverride(options.server);
     Engine::L10n::Localization::SelectStartupLocale(
         options.locale.empty() ? std::nullopt : std::optional<std::string>(options.locale));

@@ -155,6 +155,7 @@ void RegisterMatchTemplates() {
     RegisterGameMorabarabaScene();
     RegisterGameDotsAndBoxesScene();
     RegisterGameEsmfamilScene();
+    RegisterGameTicTacToeScene();
 }
 
 } // namespace Builders

@@ -12,4 +12,5 @@ void RegisterGameSnakesAndLaddersScene();
 void RegisterGameMorabarabaScene();
 void RegisterGameDotsAndBoxesScene();
 void RegisterGameEsmfamilScene();
+void RegisterGameTicTacToeScene();
 } // namespace Builders

@@ -37,11 +37,13 @@ void BuildMenu() {
     BuildMenuAccount(root, *panels[3]);
     BuildMenuOptions(root);
     BuildMenuSocial(*panels[1]);
+    BuildMenuShop(*panels[0]);
 }
 } // namespace
 
 void RegisterMenuScene() {
     RegisterOptionsTemplates(); // the popups the menu's options controllers open
+    RegisterShopTemplates();
     Engine::Scenes::Register("Menu", BuildMenu);
 }
 

@@ -11,5 +11,7 @@ void BuildMenuGames(Engine::SceneObject& gamesTab);
 void BuildMenuAccount(Engine::SceneObject& menuRoot, Engine::SceneObject& profileTab);
 void BuildMenuOptions(Engine::SceneObject& menuRoot);
 void BuildMenuSocial(Engine::SceneObject& socialTab);
+void BuildMenuShop(Engine::SceneObject& shopTab);
+void RegisterShopTemplates();
 
 } // namespace Builders

@@ -61,17 +61,22 @@ const std::vector<std::string>& Application::OpenedUrls() {
 void Application::OpenURL(const std::string& url) {
     S().urls.push_back(url);
     Console::Info("Application:: OpenURL:: " + url);
-    if (!S().openForReal) return;
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return;
+    OpenWithDesktop(url);
+}
+
+bool Application::OpenWithDesktop(const std::string& address) {
+    if (!S().openForReal) return false;
     pid_t pid;
     std::string prog = "xdg-open";
-    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+    char* argv[] = {prog.data(), const_cast<char*>(address.c_str()), nullptr};
     if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) == 0) {
         // reaped by nobody waiting on it would leave a zombie; the opener exits quickly
         waitpid(pid, nullptr, WNOHANG);
-    } else {
-        Console::Warning("Application:: OpenURL:: no desktop opener");
+        return true;
     }
+    Console::Warning("Application:: OpenURL:: no desktop opener");
+    return false;
 }
 
 std::string Application::DataDir() {

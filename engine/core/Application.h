@@ -18,6 +18,9 @@ public:
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& OpenedUrls();
     static void SetOpenUrlsForReal(bool on);
+    // With SetOpenUrlsForReal(true), hands an address the app built itself (a web page, a store app's link)
+    // to the desktop's handler, started without a shell; otherwise does nothing. False when nothing opened it.
+    static bool OpenWithDesktop(const std::string& address);
     static void Reset();
     // Where the save file and the key file live.
     static std::string DataDir();

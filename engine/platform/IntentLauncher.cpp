@@ -1,4 +1,5 @@
 #include "engine/platform/IntentLauncher.h"
+#include "engine/core/Application.h"
 #include "engine/core/Console.h"
 
 namespace Engine::Platform {
@@ -20,6 +21,8 @@ bool IntentLauncher::StartActivity(const Intent& intent) {
         return false;
     }
     S().started.push_back(intent);
+    // On a desktop the store's link goes to whatever handles its scheme, when the run allows opening.
+    Application::OpenWithDesktop(intent.Data);
     return true;
 }
 const std::vector<Intent>& IntentLauncher::Started() {

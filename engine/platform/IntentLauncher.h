@@ -10,8 +10,9 @@ struct Intent {
     std::string Package;
 };
 
-// Starts an activity of another app from an intent. Here it records and logs the intent; tests can make it
-// fail the way a missing app does.
+// Starts an activity of another app from an intent. Here it records and logs the intent, and hands its data
+// to the desktop's handler when the run opens addresses for real; tests can make it fail the way a missing
+// app does.
 class IntentLauncher {
 public:
     static constexpr const char* ActionView = "android.intent.action.VIEW";

@@ -7,6 +7,7 @@
 #include "engine/net/Network.h"
 #include "engine/net/Pinger.h"
 #include "engine/net/WebRequest.h"
+#include "engine/platform/Purchases.h"
 
 namespace Engine::Platform {
 namespace {
@@ -94,6 +95,7 @@ void Reset() {
     std::string ca = s.caFile;
     s = Services{};
     s.caFile = ca;
+    SetPurchases(nullptr);
 }
 
 Task<Net::HttpResponse> SendAsync(Net::HttpRequest request) {

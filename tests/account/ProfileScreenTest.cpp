@@ -86,6 +86,10 @@ TEST_F(ProfileScreenTest, StatisticsOfPreviewAndUnavailableGames) {
     // the catalogue shows TIC_TAC_TOE as a preview and does not list UNLISTED
     stats = Json::array({Stat("MENCH", 3, 150), Stat("TIC_TAC_TOE", 4, 200), Stat("DOT_LINE", 9, 900, false),
                          Stat("UNLISTED", 1, 10)});
+    Boot();
+    std::shared_ptr<GameInfo> preview;
+    ASSERT_TRUE(DataHolder::Instance().gamesSO->GetGameInfoByServerId("TIC_TAC_TOE", preview));
+    preview->onlyPreview = true;
     OpenMenu();
     EXPECT_EQ(ui.TextOf("profilePanel/info/totalWinsText"), "8"); // the preview counts, the unavailable not
     EXPECT_EQ(ui.TextOf("profilePanel/info/level/xpText"), "360/600");

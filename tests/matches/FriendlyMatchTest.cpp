@@ -53,6 +53,7 @@ class FriendlyMatch : public MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
+        Game("TIC_TAC_TOE")->onlyPreview = true;
         Game::Network::Rest::Services::GameSettings::Models::GameSettingsResponse settings;
         settings.PrivateMessageCost = 5;
         DataHolder::Instance().AddLoadedData<decltype(settings)>(Engine::Json::ToText(settings));

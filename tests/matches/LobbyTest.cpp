@@ -296,7 +296,8 @@ TEST_F(Lobby, DetailsShowModesCostsPrizesTutorialAndTheLeaderboardOnce) {
     engine.Step(2);
     EXPECT_EQ(Count(HttpMethod::Get, "/api/v1/game-stats/leaderboard/g1"), 1);
 
-    // a free game without a tutorial page (the offline game is a preview until its scene comes)
+    // a free game without a tutorial page; as a preview entry it opens nothing
+    Game("TIC_TAC_TOE")->onlyPreview = true;
     Controller().OpenDetails(Game("TIC_TAC_TOE"));
     engine.Step(1);
     EXPECT_EQ(Controller().DetailsView(), details);

@@ -4,8 +4,11 @@
 namespace Game::Network::Socket::Games::Morabaraba {
 
 MorabarabaSocket::MorabarabaSocket(Engine::Net::ISocketIoClient& connection)
-    : OnAddCows(connection, "morabaraba:add-cows", "MorabarabaSocket:: morabaraba:add-cows:: Data: "),
-      OnMoveCow(connection, "morabaraba:move-cow", "MorabarabaSocket:: morabaraba:move-cow:: Data: "),
-      OnDropCow(connection, "morabaraba:drop-cow", "MorabarabaSocket:: morabaraba:drop-cow:: Data: ") {}
+    : OnAddCow(connection, "morabaraba:add-cows", "MorabarabaSocket:: OnCowAdded:: Cow added. Data: ",
+               "MorabarabaSocket:: EmitOnCowAdded:: Cow add emitted. Data: "),
+      OnMoveCow(connection, "morabaraba:move-cow", "MorabarabaSocket:: OnCowMoved:: Cow moved. Data: ",
+                "MorabarabaSocket:: EmitOnCowMoved:: Cow move emitted. Data: "),
+      OnDropCow(connection, "morabaraba:drop-cow", "MorabarabaSocket:: OnCowDropped:: Cow dropped. Data: ",
+                "MorabarabaSocket:: EmitOnCowDropped:: Cow drop emitted. Data: ") {}
 
 } // namespace Game::Network::Socket::Games::Morabaraba

@@ -1,22 +1,20 @@
 #pragma once
-#include "engine/json/Model.h"
+#include "games/morabaraba/MorabarabaPackets.h"
 #include "network/socket/SocketChannel.h"
-
-namespace Game::Network::Socket::Games::Morabaraba::Models {
-// The packets are read as they come until the game's own packet types replace these.
-using AddCowsPacket = Engine::Json::Value; // "morabaraba:add-cows"
-using MoveCowPacket = Engine::Json::Value; // "morabaraba:move-cow"
-using DropCowPacket = Engine::Json::Value; // "morabaraba:drop-cow"
-} // namespace Game::Network::Socket::Games::Morabaraba::Models
 
 namespace Game::Network::Socket::Games::Morabaraba {
 
-// The game's events on the shared connection.
+// Morabaraba's events on the shared connection. A bot match raises the placements, moves and shots on the
+// phone with Emit. The match manager subscribes before the bot, which relies on seeing the manager's state
+// after the manager has applied the move.
 struct MorabarabaSocket {
     explicit MorabarabaSocket(Engine::Net::ISocketIoClient& connection);
 
-    SocketChannel<Models::AddCowsPacket> OnAddCows;
+    // "morabaraba:add-cows" (plural): a cow placed.
+    SocketChannel<Models::AddCowPacket> OnAddCow;
+    // "morabaraba:move-cow": a cow moved.
     SocketChannel<Models::MoveCowPacket> OnMoveCow;
+    // "morabaraba:drop-cow": a cow shot.
     SocketChannel<Models::DropCowPacket> OnDropCow;
 };
 
