@@ -10,11 +10,15 @@ const DEFAULTS = Object.freeze({
   startCoins: 1000,
   headStatus: 200,
   echoOwnMoves: true,
+  // The turn event after a Ludo move also goes to the mover.
+  turnEventToMover: false,
   snlPresets: ['preset-a', 'preset-b'],
   dotsGrid: [5, 5],
   esmLetters: ['ب', 'س', 'م', 'ک', 'ت', 'ل'],
   pingIntervalMs: 25000,
   pingTimeoutMs: 20000,
+  // A player whose every socket stays gone this long leaves its matches and queues.
+  dropGraceMs: 5000,
   settings: {},
 });
 
@@ -31,11 +35,13 @@ function badKey(partial) {
     startCoins: (v) => Number.isInteger(v) && v >= 0,
     headStatus: (v) => Number.isInteger(v) && v >= 100 && v <= 599,
     echoOwnMoves: (v) => typeof v === 'boolean',
+    turnEventToMover: (v) => typeof v === 'boolean',
     snlPresets: (v) => Array.isArray(v) && v.length > 0 && v.every((p) => typeof p === 'string'),
     dotsGrid: (v) => Array.isArray(v) && v.length === 2 && v.every((n) => Number.isInteger(n) && n >= 2),
     esmLetters: (v) => Array.isArray(v) && v.length > 0 && v.every((l) => typeof l === 'string' && l.length > 0),
     pingIntervalMs: posInt,
     pingTimeoutMs: posInt,
+    dropGraceMs: posInt,
     settings: isPlainObject,
   };
   for (const [key, value] of Object.entries(partial)) {

@@ -138,7 +138,28 @@ function createMatchKit(store, rt) {
     rt.toUsers(to, 'change-turn-user', { userId: next });
   }
 
-  return { stillIn, nextAfter, newMatch, startMatch, withdraw, leavePending, leaveWaiting, playMatch, others, passTurn };
+  /** A player leaves a match under way: the turn moves on and the others hear "user-left". */
+  function leaveMatch(m, uid) {
+    if (m.status !== 'IN_PROGRESS' || m.left.has(uid) || !m.users.includes(uid)) return;
+    m.left.add(uid);
+    if (m.turn === uid) m.turn = nextAfter(m, uid);
+    const rest = stillIn(m);
+    if (rest.length === 0) {
+      m.status = 'FINISHED';
+      m.endedAt = isoNow();
+    } else {
+      rt.toUsers(rest, 'user-left', { userId: uid });
+    }
+  }
+
+  /** A player whose connection stayed gone: it leaves every queue and every match it is in. */
+  function userGone(uid) {
+    leaveWaiting(uid);
+    for (const m of store.matches.values()) if (m.status === 'IN_PROGRESS') leaveMatch(m, uid);
+  }
+  rt.setOnGone(userGone);
+
+  return { stillIn, nextAfter, newMatch, startMatch, withdraw, leavePending, leaveWaiting, playMatch, others, passTurn, leaveMatch };
 }
 
 function matchRoutes({ auth, store, rt, kit }) {
@@ -310,16 +331,7 @@ function matchRoutes({ auth, store, rt, kit }) {
         else m.users = m.users.filter((id) => id !== uid);
         return true;
       }
-      if (m.status !== 'IN_PROGRESS' || m.left.has(uid) || !m.users.includes(uid)) return true;
-      m.left.add(uid);
-      if (m.turn === uid) m.turn = kit.nextAfter(m, uid);
-      const rest = kit.stillIn(m);
-      if (rest.length === 0) {
-        m.status = 'FINISHED';
-        m.endedAt = isoNow();
-      } else {
-        rt.toUsers(rest, 'user-left', { userId: uid });
-      }
+      kit.leaveMatch(m, uid);
       return true;
     })
   );

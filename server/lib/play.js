@@ -78,7 +78,7 @@ function playRoutes({ auth, store, rt, kit }) {
         kit.passTurn(
           m,
           next,
-          humansIn(m).filter((id) => id !== uid)
+          humansIn(m).filter((id) => id !== uid || store.config.turnEventToMover)
         );
       }
       return true;

@@ -10,6 +10,8 @@ const chatRoom = (id) => `chat:${id}`;
 
 function createRealtime(httpsServer, store) {
   const subscribed = new Set(); // ids of sockets that asked for chat delivery
+  const goneTimers = new Map(); // userId -> timer of a player whose sockets all dropped
+  let onGone = () => {};
 
   const io = new Server(httpsServer, {
     path: '/socket.io/',
@@ -36,6 +38,8 @@ function createRealtime(httpsServer, store) {
   io.on('connection', (socket) => {
     const userId = socket.request.standinUserId;
     socket.join(userRoom(userId));
+    clearTimeout(goneTimers.get(userId));
+    goneTimers.delete(userId);
     console.log(`socket connected sid=${socket.id} user=${userId}`);
     socket.onAny((event) => {
       console.log(`socket emit ignored sid=${socket.id} user=${userId} event=${JSON.stringify(String(event))}`);
@@ -43,6 +47,15 @@ function createRealtime(httpsServer, store) {
     socket.on('disconnect', (reason) => {
       subscribed.delete(socket.id);
       console.log(`socket disconnected sid=${socket.id} user=${userId} reason=${reason}`);
+      // A drop the server asked for (a test's drop, a reset) is no player going away.
+      if (reason === 'server namespace disconnect' || socketsOf(userId).length > 0) return;
+      clearTimeout(goneTimers.get(userId));
+      const timer = setTimeout(() => {
+        goneTimers.delete(userId);
+        if (socketsOf(userId).length === 0) onGone(userId);
+      }, store.config.dropGraceMs);
+      timer.unref();
+      goneTimers.set(userId, timer);
     });
   });
 
@@ -93,6 +106,13 @@ function createRealtime(httpsServer, store) {
   function dropAll() {
     for (const socket of [...nsp.sockets.values()]) socket.disconnect(true);
     subscribed.clear();
+    for (const timer of goneTimers.values()) clearTimeout(timer);
+    goneTimers.clear();
+  }
+
+  /** What to do with a player whose connection stayed gone past the grace period. */
+  function setOnGone(fn) {
+    onGone = fn;
   }
 
   function applyPing() {
@@ -105,7 +125,7 @@ function createRealtime(httpsServer, store) {
     io.close();
   }
 
-  return { io, emit, toUsers, toChat, subscribe, joinChat, leaveChat, dropUser, dropAll, applyPing, close };
+  return { io, emit, toUsers, toChat, subscribe, joinChat, leaveChat, dropUser, dropAll, applyPing, close, setOnGone };
 }
 
 module.exports = { createRealtime, userRoom, chatRoom };

@@ -426,3 +426,29 @@ test('SIGTERM ends the server with exit code 0', async () => {
   await other.connect(u.token);
   assert.equal(await other.stop(), 0);
 });
+
+test('a player whose connection stays gone past the grace period leaves the match; a quick return does not', async () => {
+  await s.test('POST', '/config', { dropGraceMs: 300 });
+  const a = await player('dropper');
+  const b = await player('waiter');
+  const started = s.nextEvent(b.socket, 'match-started');
+  await s.api('POST', '/ludo/match-make', { token: a.token, body: { playersRequiredToStart: 2 } });
+  await s.api('POST', '/ludo/match-make', { token: b.token, body: { playersRequiredToStart: 2 } });
+  const match = await started;
+
+  // back within the grace period: nothing is sent
+  a.socket.close();
+  a.socket = await s.connect(a.token);
+  await new Promise((r) => setTimeout(r, 500));
+  let events = await s.drain(b.socket, b.user.id);
+  assert.equal(events.filter((e) => e.event === 'user-left').length, 0);
+
+  // gone for good: the other player hears it, and the turn moved on
+  const left = s.nextEvent(b.socket, 'user-left');
+  a.socket.close();
+  assert.deepEqual(await left, { userId: a.user.id });
+  const info = await s.api('GET', `/ludo/${match.id}`, { token: b.token });
+  assert.equal(info.body.data.turnUserId, b.user.id);
+  events = await s.drain(b.socket, b.user.id);
+  assert.equal(events.filter((e) => e.event === 'user-left').length, 1); // once only
+});

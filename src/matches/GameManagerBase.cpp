@@ -44,6 +44,28 @@ void LoadMenu() {
 void SendLeave(const std::string& matchId) {
     if (auto h = Handler()) Engine::StartFlow(h->MatchesService().LeaveGame(matchId));
 }
+
+// A player who leaves before the match is announced can still be matched in that instant, and the
+// "match-started" may come after the game scene is gone. From the leave until a game scene follows matches
+// again, such a match is answered with a leave by a subscription that the socket owns, so it outlives scenes.
+struct LateStartGuard {
+    std::weak_ptr<Game::Network::Socket::SocketHandler> socket;
+    Engine::Subscription subscription;
+};
+LateStartGuard& LateStart() {
+    static LateStartGuard guard;
+    return guard;
+}
+void DisarmLateStart() {
+    if (auto socket = LateStart().socket.lock()) socket->OnMatchStart.Remove(LateStart().subscription);
+    LateStart() = {};
+}
+void ArmLateStart(const std::shared_ptr<Game::Network::Socket::SocketHandler>& socket) {
+    DisarmLateStart();
+    LateStart().socket = socket;
+    LateStart().subscription =
+        socket->OnMatchStart.Add(socket, [](const GameManagerBase::MatchStartPacket& packet) { SendLeave(packet.Id); });
+}
 } // namespace
 
 bool GameManagerBase::UserInMatch::IsMe() const {
@@ -85,6 +107,7 @@ void GameManagerBase::Subscribe() {
         return;
     }
     _socket = socket;
+    DisarmLateStart(); // this scene answers the matches from now on
     _leaveSub = socket->OnLeaveUser.Add(*this, [this](const UserLeavePacket& p) { OnLeaveUser(p); });
     _startSub = socket->OnMatchStart.Add(*this, [this](const MatchStartPacket& p) { OnMatchStartAsync(p); });
     _endSub = socket->OnMatchEnd.Add(*this, [this](const MatchEndPacket& p) { OnMatchEnd(p); });
@@ -268,11 +291,9 @@ std::vector<GameManagerBase::UserProfilePacket> GameManagerBase::MakeBotProfiles
 
 void GameManagerBase::OnMatchStartAsync(const MatchStartPacket& packet) {
     if (_isMatchStarted) return;
-    if (_leaving) {
-        // The player left before this match was announced: it is not played, and the server hears so.
-        SendLeave(packet.Id);
-        return;
-    }
+    // The player left before this match was announced: it is not played, and the late-start guard that
+    // the leave armed tells the server.
+    if (_leaving) return;
     if (auto* view = View()) view->HideMatchMake();
     _matchInfo = packet;
     _isMatchStarted = true;
@@ -342,6 +363,7 @@ void GameManagerBase::LeaveGame() {
     }
     _leaving = true;
     CancelScheduledCall("StartWithBot");
+    if (auto socket = _socket.lock()) ArmLateStart(socket);
     if (auto h = Handler()) {
         if (_inviteToMatchResult)
             Engine::StartFlow(h->ChatService().DeleteInviteToMatch(_inviteToMatchResult->Id));

@@ -195,6 +195,12 @@ TEST_F(Framework, LeavingBeforeTheStartCancelsAndTheMenuOpensTheGamesTab) {
     EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/matches/m1/leave"), 1);
     EXPECT_TRUE(decreased.empty());
     ASSERT_TRUE(engine.RunUntil([] { return Engine::Scenes::Active().Name() == "Menu"; }, 3));
+    // so is one announced once the game scene is gone
+    engine.Http().When(HttpMethod::Post, "/api/v1/matches/m2/leave").Reply(200, OK);
+    EmitStart("m2", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/matches/m2/leave"), 1);
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/matches/m1/leave"), 1);
     engine.Advance(12);
     EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/match-make/with-bot"), 0);
     EXPECT_EQ(Count(HttpMethod::Delete, "/api/v1/ludo/match-make"), 1);

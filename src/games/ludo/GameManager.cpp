@@ -367,7 +367,14 @@ void GameManager::OnDiceRolled(const DiceRollPacket& packet) {
             Engine::Json::ToText(packet));
         return;
     }
-    if (_matchTimer) _matchTimer->PauseTimer();
+    // With people, every client's turn timer starts again at a roll, so a roller who then does nothing is
+    // still timed out everywhere; against bots the phone holds the timer while the die spins.
+    if (_matchTimer) {
+        if (_startedWithBot)
+            _matchTimer->PauseTimer();
+        else
+            _matchTimer->RestartTimer();
+    }
     _rollTurnUserId = UserTurnId();
     if (auto* d = dice.Get()) d->OnDiceRolled(packet.DiceNumber);
 }
@@ -482,17 +489,21 @@ Engine::Task<> GameManager::MoveTokenFlow(Engine::Ref<TokenController> ref, int 
     auto* token = ref.Get();
     if (!token || IsMatchOver()) co_return;
     const std::string tokenId = token->TokenId();
+    // The mover and its six are this move's own: the server's turn event may arrive while the post is
+    // answered, naming the mover again (after a six) or the next player, and must not change them.
+    const std::string mover = UserTurnId();
+    const bool gotSix = _playerGot6;
     ApplyMove(*token, target);
     if (_startedWithBot) {
         EmitMove(tokenId, target);
     } else if (auto* client = Client()) {
         ++_pendingPosts;
         _pending = true;
-        co_await client->MoveToken(MatchId(), tokenId, RestModels::MoveTokenPacket(target, !_playerGot6));
+        co_await client->MoveToken(MatchId(), tokenId, RestModels::MoveTokenPacket(target, !gotSix));
         _pending = --_pendingPosts > 0;
     }
     if (IsMatchOver()) co_return;
-    if (_playerGot6) {
+    if (gotSix) {
         if (_isMyTurn) {
             if (auto* d = dice.Get()) d->SetAsRollable();
             ShowTurnText("ROLL_YOUR_PRIZE", _localPlayerId);
@@ -500,9 +511,9 @@ Engine::Task<> GameManager::MoveTokenFlow(Engine::Ref<TokenController> ref, int 
             ShowTurnText("ROLL_OPPONENT_PRIZE", UserTurnId());
         }
         if (_matchTimer) _matchTimer->RestartTimer();
-        RaiseTurn(UserTurnId());
+        RaiseTurn(mover);
     } else {
-        ChangeTurnToNext(UserTurnId());
+        ChangeTurnToNext(mover);
     }
     _playerGot6 = false;
 }

@@ -637,3 +637,79 @@ TEST_F(LudoMatch, HomeSpotsAndGoalsBelongToTheirUsersColour) {
 }
 
 } // namespace
+
+// The server's turn event after the local player's move may come before or after the answer to the move's
+// post, and may name the mover (after a six) or the next player: the turn here must be the server's.
+struct TurnOrderCase {
+    const char* name;
+    bool six;                // the move was made with a six: the mover rolls again
+    bool eventBeforeAnswer;  // the turn event arrives while the post is still unanswered
+    friend void PrintTo(const TurnOrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LudoTurnOrder : public LudoMatch, public ::testing::WithParamInterface<TurnOrderCase> {};
+
+TEST_P(LudoTurnOrder, TheTurnAfterTheOwnMoveIsTheServersWhateverTheOrder) {
+    const auto& c = GetParam();
+    ScriptServer({"me", "opp"}, "me");
+    EnterGame("MENCH", 0);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    auto& m = Ludo();
+    UiDriver ui(engine);
+    if (!c.six) {
+        // a first six brings a token out, so that the two of the case moves it by itself
+        ui.Click("dice");
+        Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", 6}});
+        engine.Advance(3.1);
+        ui.Click("token_blue_0");
+        engine.Advance(1.5);
+        ASSERT_EQ(m.UserTurnId(), "me");
+    }
+    const int before = MoveCount();
+    // the answer to the next move post takes a second
+    for (int k = 0; k < 4; ++k)
+        engine.Http()
+            .When(HttpMethod::Post, "/api/v1/ludo/m1/tokens/t-me-" + std::to_string(k) + "/move")
+            .Reply(200, OK, "", 1.0);
+    ui.Click("dice");
+    Emit("ludo:roll-dice", {{"userId", "me"}, {"diceNumber", c.six ? 6 : 2}});
+    engine.Advance(3.1);
+    if (c.six) ui.Click("token_blue_0");
+    engine.Step(2);
+    ASSERT_EQ(MoveCount(), before + 1);
+    const std::string next = c.six ? "me" : "opp";
+    if (c.eventBeforeAnswer) Emit("change-turn-user", {{"userId", next}});
+    engine.Advance(1.2); // the post is answered
+    if (!c.eventBeforeAnswer) Emit("change-turn-user", {{"userId", next}});
+    engine.Advance(1.5);
+    EXPECT_EQ(m.UserTurnId(), next);
+    EXPECT_EQ(m.dice->IsWaitingToRoll(), c.six);
+    EXPECT_EQ(ui.TextOf("turnTitle"), c.six ? "Your turn" : "Rival's turn");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LudoTurnOrder,
+                         ::testing::Values(TurnOrderCase{"SixEventFirst", true, true},
+                                           TurnOrderCase{"SixAnswerFirst", true, false},
+                                           TurnOrderCase{"NoSixEventFirst", false, true},
+                                           TurnOrderCase{"NoSixAnswerFirst", false, false}),
+                         [](const ::testing::TestParamInfo<TurnOrderCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(LudoMatch, AnOpponentWhoRollsAndThenDoesNothingIsStillTimedOut) {
+    ScriptServer({"me", "opp"}, "opp");
+    EnterGame("MENCH", 0);
+    EmitStart("m1", {Profile("me", "Me"), Profile("opp", "Rival")});
+    engine.Step(2);
+    auto& m = Ludo();
+    const float turn = m.timePerTurn;
+    engine.Advance(turn / 2);
+    Emit("ludo:roll-dice", {{"userId", "opp"}, {"diceNumber", 6}});
+    // the roll starts the turn time again; then the opponent's app is gone
+    engine.Advance(turn + 1);
+    EXPECT_FALSE(m.IsMatchOver());
+    engine.Advance(6);
+    ASSERT_TRUE(m.IsMatchOver());
+    EXPECT_EQ(Count(HttpMethod::Post, "/api/v1/ludo/handle-end/m1"), 1);
+}
