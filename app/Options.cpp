@@ -8,7 +8,7 @@ namespace App {
 std::string Usage() {
     return "usage: boardgames [--virtual-time] [--seconds S] [--data-dir DIR] [--seed N] [--log-file FILE]\n"
            "                  [--locale fa|en] [--script FILE] [--server https://HOST:PORT] [--ca-file PEM]\n"
-           "                  [--open-urls] [--stand-in-store]\n";
+           "                  [--open-urls] [--stand-in-store] [--expect-timeout S]\n";
 }
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options& out) {
@@ -35,6 +35,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& out) {
             if (end == v.c_str() || *end != '\0' || s < 0)
                 return "--seconds needs a number of seconds, got " + v;
             out.seconds = s;
+        } else if (a == "--expect-timeout") {
+            if (!value(v)) return "--expect-timeout needs a number";
+            char* end = nullptr;
+            double s = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || s <= 0)
+                return "--expect-timeout needs a number of seconds, got " + v;
+            out.expectTimeout = s;
         } else if (a == "--seed") {
             if (!value(v)) return "--seed needs a number";
             uint32_t n = 0;

@@ -8,6 +8,8 @@ namespace App {
 struct Options {
     bool virtualTime = false;
     std::optional<double> seconds;
+    // How long an expectation of a script may wait, in seconds of the clock.
+    std::optional<double> expectTimeout;
     std::string dataDir;
     std::optional<uint32_t> seed;
     std::string logFile;

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
         host.step = [&stepper] { return stepper.Step(); };
         host.print = [](const std::string& text) { std::cout << text << std::flush; };
         host.visualOrder = visualOrder;
+        if (options.expectTimeout) host.expectTimeout = *options.expectTimeout;
         const App::ScriptResult result = App::RunScript(script, options.script, std::move(host));
         if (result.exitCode != 0) {
             std::cerr << "boardgames: " << result.message;

@@ -155,6 +155,10 @@ void InGameChat(SceneObject& parent) {
 
 } // namespace
 
+InGamePlayerInfoView& BuildInGamePlayerPanel(SceneObject& parent, const std::string& name) {
+    return PlayerPanel(parent, name);
+}
+
 SceneObject& BuildTimerBar(SceneObject& parent, Engine::Ref<Engine::Ui::Slider>& timer,
                            Engine::Ref<Engine::Ui::Image>& timerFill, Engine::Ui::Gradient& timerColor) {
     auto& bar = W::Panel(&parent, "timerBar");

@@ -5,6 +5,10 @@
 #include "engine/ui/Slider.h"
 #include "games/shared/OnlineGameManager.h"
 
+#include <string>
+
+class InGamePlayerInfoView;
+
 namespace Builders {
 
 // What every online game scene holds: the manager with its view, the waiting panel, the time-out warning,
@@ -12,6 +16,9 @@ namespace Builders {
 // object; the scene's root is named after the scene.
 Engine::SceneObject& BuildOnlineGameScene(const char* sceneName, Games::Shared::OnlineGameManager& manager,
                                           Engine::SceneObject& managerObject, int seats);
+
+// The in-match player panel (avatar, name, score, level, turn glow, timer, friend request) as a child.
+InGamePlayerInfoView& BuildInGamePlayerPanel(Engine::SceneObject& parent, const std::string& name);
 
 // A game view's turn timer bar under parent: the hidden object "timerBar" with a full slider and its fill
 // "timerFill", and the fill's colours along the slider's value. Returns the bar's object.

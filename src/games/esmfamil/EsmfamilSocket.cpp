@@ -4,11 +4,12 @@
 namespace Game::Network::Socket::Games::Esmfamil {
 
 EsmfamilSocket::EsmfamilSocket(Engine::Net::ISocketIoClient& connection)
-    : OnStartRound(connection, "esm-famil:start-round", "EsmfamilSocket:: esm-famil:start-round:: Data: "),
-      OnStartVoting(connection, "esm-famil:start-voting", "EsmfamilSocket:: esm-famil:start-voting:: Data: "),
+    : OnStartRound(connection, "esm-famil:start-round", "EsmfamilSocket:: OnRoundStarted:: Round started. Data: "),
+      GetAnswers(connection, "esm-famil:get-answers-from-clients",
+                 "EsmfamilSocket:: GetAnswersFromClient:: Server asks every client for its answers. Data: "),
+      OnStartVoting(connection, "esm-famil:start-voting",
+                    "EsmfamilSocket:: OnVotingStarted:: Voting started. Data: "),
       OnRoundResults(connection, "esm-famil:round-results",
-                     "EsmfamilSocket:: esm-famil:round-results:: Data: "),
-      OnGetAnswersFromClients(connection, "esm-famil:get-answers-from-clients",
-                              "EsmfamilSocket:: esm-famil:get-answers-from-clients:: Data: ") {}
+                     "EsmfamilSocket:: OnResults:: Round results received. Data: ") {}
 
 } // namespace Game::Network::Socket::Games::Esmfamil

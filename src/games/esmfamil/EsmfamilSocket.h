@@ -1,25 +1,22 @@
 #pragma once
-#include "engine/json/Model.h"
+#include "games/esmfamil/EsmfamilModels.h"
 #include "network/socket/SocketChannel.h"
-
-namespace Game::Network::Socket::Games::Esmfamil::Models {
-// The packets are read as they come until the game's own packet types replace these.
-using StartRoundPacket = Engine::Json::Value;   // "esm-famil:start-round"
-using StartVotingPacket = Engine::Json::Value;  // "esm-famil:start-voting"
-using RoundResultsPacket = Engine::Json::Value; // "esm-famil:round-results"
-using GetAnswersPacket = Engine::Json::Value;   // "esm-famil:get-answers-from-clients"
-} // namespace Game::Network::Socket::Games::Esmfamil::Models
 
 namespace Game::Network::Socket::Games::Esmfamil {
 
-// The game's events on the shared connection.
+// Esm-Famil's four round events on the shared connection. The game has no bot matches, so nothing is ever
+// raised on the phone.
 struct EsmfamilSocket {
     explicit EsmfamilSocket(Engine::Net::ISocketIoClient& connection);
 
+    // "esm-famil:start-round": a round begins (number, letter, subjects).
     SocketChannel<Models::StartRoundPacket> OnStartRound;
+    // "esm-famil:get-answers-from-clients": the server asks every client for its answers.
+    SocketChannel<Models::GetAnswersFromClientsPacket> GetAnswers;
+    // "esm-famil:start-voting": every posted answer, with "existsInDB".
     SocketChannel<Models::StartVotingPacket> OnStartVoting;
-    SocketChannel<Models::RoundResultsPacket> OnRoundResults;
-    SocketChannel<Models::GetAnswersPacket> OnGetAnswersFromClients;
+    // "esm-famil:round-results": every answer with its score.
+    SocketChannel<Models::RoundResultPacket> OnRoundResults;
 };
 
 } // namespace Game::Network::Socket::Games::Esmfamil
