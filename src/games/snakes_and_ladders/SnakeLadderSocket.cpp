@@ -4,9 +4,9 @@
 namespace Game::Network::Socket::Games::SnakeLadder {
 
 SnakeLadderSocket::SnakeLadderSocket(Engine::Net::ISocketIoClient& connection)
-    : OnMoveToken(connection, "snake-ladder:move-token",
-                  "SnakeLadderSocket:: snake-ladder:move-token:: Data: "),
-      OnRollDice(connection, "snake-ladder:roll-dice",
-                 "SnakeLadderSocket:: snake-ladder:roll-dice:: Data: ") {}
+    : OnMoveToken(connection, "snake-ladder:move-token", "SnakeLadderSocket:: OnTokenMoved:: Token moved! Body: ",
+                  "SnakeLadderSocket:: EmitOnTokenMoved:: Token move emitted! Body: "),
+      OnRollDice(connection, "snake-ladder:roll-dice", "SnakeLadderSocket:: OnDiceRolled:: Dice rolled! Body: ",
+                 "SnakeLadderSocket:: EmitOnDiceRolled:: Dice roll emitted! Body: ") {}
 
 } // namespace Game::Network::Socket::Games::SnakeLadder

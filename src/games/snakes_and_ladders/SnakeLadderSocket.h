@@ -1,21 +1,17 @@
 #pragma once
-#include "engine/json/Model.h"
+#include "games/snakes_and_ladders/SnakeLadderPackets.h"
 #include "network/socket/SocketChannel.h"
-
-namespace Game::Network::Socket::Games::SnakeLadder::Models {
-// The packets are read as they come until the game's own packet types replace these.
-using MoveTokenPacket = Engine::Json::Value; // "snake-ladder:move-token"
-using DiceRollPacket = Engine::Json::Value;  // "snake-ladder:roll-dice"
-} // namespace Game::Network::Socket::Games::SnakeLadder::Models
 
 namespace Game::Network::Socket::Games::SnakeLadder {
 
-// The game's events on the shared connection.
+// The game's events on the shared connection. A bot match raises the moves and rolls on the phone with Emit.
 struct SnakeLadderSocket {
     explicit SnakeLadderSocket(Engine::Net::ISocketIoClient& connection);
 
+    // "snake-ladder:move-token" from the server.
     SocketChannel<Models::MoveTokenPacket> OnMoveToken;
-    SocketChannel<Models::DiceRollPacket> OnRollDice;
+    // "snake-ladder:roll-dice" from the server.
+    SocketChannel<Models::RollDicePacket> OnRollDice;
 };
 
 } // namespace Game::Network::Socket::Games::SnakeLadder
