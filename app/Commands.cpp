@@ -69,7 +69,8 @@ std::variant<Command, ParseError> ParseType(std::string_view args) {
     Command c;
     c.kind = Command::Kind::Type;
     c.target = std::string(target);
-    c.text = std::string(text);
+    c.text = Unquote(text);
+    if (c.text.empty()) return Error("type needs a text to type");
     return c;
 }
 
@@ -120,14 +121,18 @@ std::variant<Command, ParseError> ParseCommand(std::string_view line) {
         c.kind = kind;
         return c;
     };
-    if (verb == "tap") {
+    // the whole rest of the line is the target
+    auto targetOnly = [&](Command::Kind kind) -> std::variant<Command, ParseError> {
         Command c;
-        c.kind = Command::Kind::Tap;
+        c.kind = kind;
         c.target = Unquote(args);
-        if (c.target.empty()) return Error("tap needs a target: tap PATH");
+        const std::string name(verb);
+        if (c.target.empty()) return Error(name + " needs a target: " + name + " PATH");
         return c;
-    }
+    };
+    if (verb == "tap") return targetOnly(Command::Kind::Tap);
     if (verb == "type") return ParseType(args);
+    if (verb == "clear") return targetOnly(Command::Kind::Clear);
     if (verb == "toggle") return ParseToggle(args);
     if (verb == "wait") return ParseWait(args);
     if (verb == "expect") return ParseExpect(args);

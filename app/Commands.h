@@ -12,6 +12,7 @@ struct Command {
         None, // a blank line or a comment
         Tap,
         Type,
+        Clear,
         Toggle,
         Back,
         Wait,
@@ -22,7 +23,7 @@ struct Command {
         ExpectNoText,
     };
     Kind kind = Kind::None;
-    std::string target; // Tap, Type, Toggle
+    std::string target; // Tap, Type, Clear, Toggle
     std::string text;   // Type: what is typed; ExpectScene: the scene; ExpectText, ExpectNoText: the text
     bool on = false;    // Toggle
     double seconds = 0; // Wait
@@ -35,7 +36,7 @@ struct ParseError {
 
 // Reads one line. Leading and trailing white space is ignored; so are blank lines and lines whose first
 // character is "#" (Kind::None). A target may be written in double quotes, which a target with spaces
-// needs in `type`.
+// needs in `type`; the text of `type` in double quotes is typed without them, its blanks at both ends kept.
 std::variant<Command, ParseError> ParseCommand(std::string_view line);
 
 // "@Table/KEY" names an entry of a string table; the table and the key, or nothing for any other text.

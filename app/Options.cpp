@@ -1,12 +1,16 @@
 #include "app/Options.h"
+#include "engine/core/Clock.h"
+#include "engine/text/DateTime.h"
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 
 namespace App {
 
 std::string Usage() {
-    return "usage: boardgames [--virtual-time] [--seconds S] [--data-dir DIR] [--seed N] [--log-file FILE]\n"
+    return "usage: boardgames [--virtual-time] [--start-time UTC] [--seconds S] [--data-dir DIR] [--seed N] "
+           "[--log-file FILE]\n"
            "                  [--locale fa|en] [--script FILE] [--server https://HOST:PORT] [--ca-file PEM]\n"
            "                  [--open-urls] [--stand-in-store] [--expect-timeout S]\n";
 }
@@ -28,6 +32,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& out) {
             out.standInStore = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--start-time") {
+            if (!value(v)) return "--start-time needs a date and time";
+            auto when = Engine::Text::DateTime::Parse(v);
+            if (!when) return "--start-time needs a date such as 2026-01-01T12:00:00Z, got " + v;
+            out.startTimeMs = when->UnixMilliseconds();
         } else if (a == "--seconds") {
             if (!value(v)) return "--seconds needs a number";
             char* end = nullptr;
@@ -65,7 +74,21 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& out) {
             return "unknown option " + a;
         }
     }
+    if (out.startTimeMs && !out.virtualTime) return "--start-time needs --virtual-time";
     return std::nullopt;
+}
+
+std::string LogFileOf(const Options& options, const std::string& dataDir) {
+    if (!options.logFile.empty()) return options.logFile;
+    if (!options.script.empty()) return {};
+    return (std::filesystem::path(dataDir) / "boardgames.log").string();
+}
+
+std::shared_ptr<Engine::IClock> MakeClock(const Options& options) {
+    if (!options.virtualTime) return std::make_shared<Engine::RealClock>();
+    const Engine::RealClock wall;
+    return std::make_shared<Engine::VirtualClock>(options.startTimeMs.value_or(wall.UtcNowMs()),
+                                                  wall.LocalOffsetMinutes());
 }
 
 } // namespace App

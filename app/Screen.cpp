@@ -1,7 +1,9 @@
 #include "app/Screen.h"
 #include "engine/core/Scenes.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -19,6 +21,7 @@ namespace {
 using Engine::Component;
 using Engine::SceneObject;
 using Engine::Ui::Button;
+using Engine::Ui::Image;
 using Engine::Ui::InputField;
 using Engine::Ui::Slider;
 using Engine::Ui::Text;
@@ -127,7 +130,7 @@ bool IsPanel(const SceneObject& o) {
 std::string JoinLine(const char* label, const std::vector<std::string>& items) {
     std::string line = label;
     for (size_t i = 0; i < items.size(); ++i)
-        line += (i ? ", " : " ") + items[i];
+        line += (i ? ", " : " ") + Engine::Text::Utf8::EscapeControls(items[i]);
     return line + "\n";
 }
 
@@ -148,6 +151,11 @@ std::vector<std::string> VisibleTexts() {
         for (Text* t : s.object->GetComponents<Text>())
             if (t->IsEnabled())
                 if (std::string shown = t->ShownText(); !shown.empty()) out.push_back(std::move(shown));
+    // a picture named on the screen, as the screen shows it
+    for (const auto& s : ShownObjects())
+        for (Image* i : s.object->GetComponents<Image>())
+            if (i->IsEnabled() && i->IsNamedOnScreen() && !i->Sprite().empty())
+                out.push_back("[image " + i->Sprite() + "]");
     return out;
 }
 
@@ -177,6 +185,8 @@ std::string Fingerprint() {
                 field('S', std::to_string(l->Value()), l->IsClickable());
             else if (dynamic_cast<BasePopup*>(p))
                 field('P', {}, false);
+            else if (auto* i = dynamic_cast<Image*>(p); i && i->IsNamedOnScreen())
+                field('M', i->Sprite(), false);
         }
         out += '\n';
     }

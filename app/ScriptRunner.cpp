@@ -86,6 +86,7 @@ Outcome CommandRunner::Run(const Command& c) {
         return {};
     case Kind::Tap:
     case Kind::Type:
+    case Kind::Clear:
     case Kind::Toggle: {
         const ResolvedTarget target = ResolveTarget(c.target);
         if (!target.object) return Failed(target.error);
@@ -94,6 +95,8 @@ Outcome CommandRunner::Run(const Command& c) {
             action = UiInput::Click(target.object);
         } else if (c.kind == Kind::Toggle) {
             action = UiInput::SetToggle(target.object, c.on);
+        } else if (c.kind == Kind::Clear) {
+            action = UiInput::Clear(target.object);
         } else {
             const ResolvedText text = ResolveText(c.text);
             if (!text.error.empty()) return Failed(text.error);

@@ -1,5 +1,6 @@
 #include "app/TerminalPresenter.h"
 #include "app/Screen.h"
+#include "engine/text/Utf8.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -77,8 +78,13 @@ void TerminalPresenter::OnFrame() {
 }
 
 void TerminalPresenter::Print(const std::string& text) {
-    _out << text;
-    if (!text.empty() && text.back() != '\n') _out << "\n";
+    // line by line, the controls inside each line written out (an error may quote what came from outside)
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        _out << Engine::Text::Utf8::EscapeControls(std::string_view(text).substr(start, end - start)) << "\n";
+        start = end + 1;
+    }
     Prompt();
 }
 

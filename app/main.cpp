@@ -16,6 +16,7 @@
 #include "scenes/SceneRegistry.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -40,21 +41,23 @@ int main(int argc, char** argv) {
         }
         script = std::move(*lines);
     }
-    if (!options.logFile.empty() && !Engine::Console::UseFile(options.logFile)) {
-        std::cerr << "boardgames: cannot open the log file " << options.logFile << "\n";
-        return 2;
+    if (!options.dataDir.empty()) Engine::Application::SetDataDir(options.dataDir);
+    if (const std::string logFile = App::LogFileOf(options, Engine::Application::DataDir());
+        !logFile.empty()) {
+        std::error_code ignored;
+        if (options.logFile.empty())
+            std::filesystem::create_directories(std::filesystem::path(logFile).parent_path(), ignored);
+        if (!Engine::Console::UseFile(logFile)) {
+            std::cerr << "boardgames: cannot open the log file " << logFile << "\n";
+            return 2;
+        }
+        if (options.logFile.empty()) std::cerr << "boardgames: the log goes to " << logFile << "\n";
     }
 
     const uint32_t seed = options.seed ? *options.seed : std::random_device{}();
-    std::shared_ptr<Engine::IClock> clock;
-    if (options.virtualTime)
-        clock = std::make_shared<Engine::VirtualClock>();
-    else
-        clock = std::make_shared<Engine::RealClock>();
-    Engine::EngineLoop::Initialize(clock, seed);
+    Engine::EngineLoop::Initialize(App::MakeClock(options), seed);
     Engine::Console::Info("boardgames " + Engine::Application::Version() + ", random seed " +
                           std::to_string(seed));
-    if (!options.dataDir.empty()) Engine::Application::SetDataDir(options.dataDir);
     Engine::Application::SetOpenUrlsForReal(options.openUrls);
 
     Engine::Platform::UseRealServices(options.caFile);

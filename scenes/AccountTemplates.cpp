@@ -86,9 +86,11 @@ SceneObject& BuildPickerCell(const std::string& name, SceneObject* parent,
     root.AddComponent<Engine::Ui::Image>();
     root.AddComponent<Engine::Ui::Button>();
     auto& cell = root.AddComponent<Cell>();
-    cell.*picture = W::Picture(&root, pictureName);
+    auto& shown = W::Picture(&root, pictureName);
+    shown.SetNamedOnScreen(true);
+    cell.*picture = shown;
     auto& indicator = W::Panel(&root, "selectionIndicator");
-    W::Picture(&indicator, "mark", "panel");
+    W::Picture(&indicator, "mark", "checkmark").SetNamedOnScreen(true); // our choice of sprite
     indicator.SetActive(false);
     cell.selectionIndicator = Ref<SceneObject>(indicator);
     return root;
@@ -176,8 +178,12 @@ SceneObject& BuildLevelText(SceneObject* parent, const std::string& name) {
 SceneObject& BuildAvatarView(SceneObject* parent, const std::string& name) {
     auto& o = W::Panel(parent, name);
     auto& view = o.AddComponent<AvatarView>();
-    view.avatar = W::Picture(&o, "avatar");
-    view.cover = W::Picture(&o, "cover");
+    auto& avatar = W::Picture(&o, "avatar");
+    auto& cover = W::Picture(&o, "cover");
+    avatar.SetNamedOnScreen(true);
+    cover.SetNamedOnScreen(true);
+    view.avatar = avatar;
+    view.cover = cover;
     return o;
 }
 

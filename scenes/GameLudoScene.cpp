@@ -88,6 +88,7 @@ void BuildBoard(Games::Ludo::GameManager& manager, Games::Ludo::Views::GameManag
 
     // the die
     auto& dieImage = W::Picture(&managerObject, "dice", "dice_1");
+    dieImage.SetNamedOnScreen(true);
     auto& die = dieImage.GameObject();
     Place(die, {0, -9 * CELL}, {2 * CELL, 2 * CELL});
     die.AddComponent<Engine::Ui::Button>();

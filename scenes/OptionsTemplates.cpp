@@ -52,6 +52,7 @@ SceneObject& BuildListRow(const std::string& name, SceneObject* parent) {
     auto& row = button.GameObject().AddComponent<Row>();
     row.titleText = W::PlainText(&button.GameObject(), "titleText");
     auto& mark = W::Picture(&button.GameObject(), "checkmark", "checkmark");
+    mark.SetNamedOnScreen(true);
     row.checkmark = mark.GameObject();
     return button.GameObject();
 }

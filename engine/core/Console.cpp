@@ -1,5 +1,6 @@
 #include "engine/core/Console.h"
 #include "engine/core/Object.h"
+#include "engine/text/Utf8.h"
 
 #include <cstdio>
 #include <memory>
@@ -44,16 +45,19 @@ void Console::Error(std::string_view message, const Object* context) {
 
 void Console::Write(LogChannel channel, std::string_view message, const Object* context) {
     std::string ctx = context ? context->DebugName() : std::string();
+    // What the line carries from outside cannot act on the terminal or forge a line: controls are written
+    // out, and the only line end is the one after the entry.
+    const std::string shown = Text::Utf8::EscapeControls(message);
+    const std::string shownCtx = Text::Utf8::EscapeControls(ctx);
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.capturing) s.captured.push_back({channel, std::string(message), ctx});
     if (!s.capturing || s.echo) {
         if (ctx.empty())
-            std::fprintf(s.out, "[%s] %.*s\n", Label(channel), static_cast<int>(message.size()),
-                         message.data());
+            std::fprintf(s.out, "[%s] %.*s\n", Label(channel), static_cast<int>(shown.size()), shown.data());
         else
-            std::fprintf(s.out, "[%s] %.*s (%s)\n", Label(channel), static_cast<int>(message.size()),
-                         message.data(), ctx.c_str());
+            std::fprintf(s.out, "[%s] %.*s (%s)\n", Label(channel), static_cast<int>(shown.size()),
+                         shown.data(), shownCtx.c_str());
         std::fflush(s.out);
     }
 }

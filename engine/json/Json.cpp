@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace Engine::Json {
 
@@ -110,33 +111,108 @@ namespace {
 // Deeper texts are refused: writing and copying a value recurse once per level.
 constexpr int MaxDepth = 512;
 
-struct TooDeep {};
+// Builds the value from the parser's events. An ordered object finds a key by a linear search, so the
+// builder appends members itself and keeps, for each object being read, a hashed index of its keys: a
+// repeated key replaces the earlier value in place (as the library does), and a parse costs time linear in
+// the size of the text however wide its objects are.
+class Builder {
+public:
+    using Object = Value::object_t;
+    using Members = Object::Container;
 
-bool CheckDepth(int depth, Value::parse_event_t, Value&) {
-    if (depth > MaxDepth) throw TooDeep{};
-    return true;
+    Value root;
+    std::string error;
+    bool tooDeep = false;
+    std::size_t errorByte = 0;
+
+    bool null() { return Put(Value(nullptr)); }
+    bool boolean(bool v) { return Put(Value(v)); }
+    bool number_integer(Value::number_integer_t v) { return Put(Value(v)); }
+    bool number_unsigned(Value::number_unsigned_t v) { return Put(Value(v)); }
+    bool number_float(Value::number_float_t v, const Value::string_t&) { return Put(Value(v)); }
+    bool string(Value::string_t& v) { return Put(Value(std::move(v))); }
+    bool binary(Value::binary_t& v) { return Put(Value::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Open(Value::object()); }
+    bool start_array(std::size_t) { return Open(Value::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(Value::string_t& k) {
+        Level& level = _levels.back();
+        Members& members = level.value->get_ref<Object&>();
+        auto [it, fresh] = level.keys.try_emplace(k, members.size());
+        if (fresh) members.emplace_back(std::move(k), nullptr);
+        level.slot = &members[it->second].second;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        errorByte = position;
+        return false;
+    }
+
+private:
+    struct Level {
+        Value* value;
+        Value* slot = nullptr; // the member whose value comes next (objects)
+        std::unordered_map<std::string, std::size_t> keys;
+    };
+    std::vector<Level> _levels;
+
+    // Where the next value goes: the root, the member named last, or the end of the array.
+    Value* Target() {
+        if (_levels.empty()) return &root;
+        Level& level = _levels.back();
+        if (level.value->is_object()) return level.slot;
+        auto& array = level.value->get_ref<Value::array_t&>();
+        array.emplace_back();
+        return &array.back();
+    }
+    bool Put(Value v) {
+        *Target() = std::move(v);
+        return true;
+    }
+    bool Open(Value v) {
+        if (static_cast<int>(_levels.size()) > MaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        Value* target = Target();
+        *target = std::move(v);
+        _levels.push_back(Level{target, nullptr, {}});
+        return true;
+    }
+    bool Close() {
+        _levels.pop_back();
+        return true;
+    }
+};
+
+// Parses with the builder: the value, or the reason it was refused.
+std::optional<Value> Build(std::string_view text, std::string* why) {
+    Builder builder;
+    const bool ok =
+        Value::sax_parse(text.begin(), text.end(), &builder, Value::input_format_t::json, true, false);
+    if (ok) return std::move(builder.root);
+    if (why) {
+        if (builder.tooDeep)
+            *why = fmt::format("invalid JSON: nested deeper than {} levels", MaxDepth);
+        else
+            // The library's message quotes the text it last read, which may be a secret: give the offset
+            // only.
+            *why = fmt::format("invalid JSON at byte {}", builder.errorByte);
+    }
+    return std::nullopt;
 }
 } // namespace
 
 Value Parse(std::string_view text) {
-    try {
-        return Value::parse(text.begin(), text.end(), CheckDepth);
-    } catch (const Value::parse_error& e) {
-        // The library's message quotes the text it last read, which may be a secret: give the offset only.
-        throw JsonReadError("", fmt::format("invalid JSON at byte {}", e.byte));
-    } catch (const TooDeep&) {
-        throw JsonReadError("", fmt::format("invalid JSON: nested deeper than {} levels", MaxDepth));
-    }
+    std::string why;
+    auto value = Build(text, &why);
+    if (!value) throw JsonReadError("", why);
+    return std::move(*value);
 }
 
 std::optional<Value> TryParse(std::string_view text) {
-    try {
-        Value v = Value::parse(text.begin(), text.end(), CheckDepth, false);
-        if (v.is_discarded()) return std::nullopt;
-        return v;
-    } catch (const TooDeep&) {
-        return std::nullopt;
-    }
+    return Build(text, nullptr);
 }
 
 } // namespace Engine::Json

@@ -411,6 +411,8 @@ private:
     void Handle(const std::string& frame) {
         SocketIoPacket packet = SocketIoProtocol::Decode(frame);
         if (_phase == Phase::Opening) {
+            if (packet.Kind == SocketIoPacketKind::Malformed)
+                return End("malformed Engine.IO open packet: " + packet.Data);
             if (packet.Kind != SocketIoPacketKind::Open)
                 return End("the server did not open an Engine.IO session");
             _pingDeadline = std::chrono::milliseconds(packet.PingIntervalMs + packet.PingTimeoutMs);

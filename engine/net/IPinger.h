@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,8 +27,9 @@ private:
 class IPinger {
 public:
     virtual ~IPinger() = default;
-    // address: an IPv4 or IPv6 literal.
-    virtual std::shared_ptr<PingHandle> Ping(const std::string& address) = 0;
+    // address: an IPv4 or IPv6 literal. tcpPort: a port of a service on that host, whose connect round trip
+    // is measured where ICMP cannot be sent.
+    virtual std::shared_ptr<PingHandle> Ping(const std::string& address, std::uint16_t tcpPort) = 0;
 };
 
 } // namespace Engine::Net

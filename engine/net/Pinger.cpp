@@ -54,17 +54,20 @@ struct Pinger::Impl {
         sockaddr_storage address{};
         socklen_t addressLength = 0;
         bool ipv6 = false;
+        std::uint16_t tcpPort = 0;
     };
     struct Active {
         std::shared_ptr<PingHandle> handle;
         int fd = -1;
         std::uint16_t sequence = 0;
         bool ipv6 = false;
+        bool tcp = false;
         Clock::time_point start;
         Clock::time_point deadline;
     };
 
     std::chrono::milliseconds timeout;
+    Method method = Method::IcmpOrTcp;
     int wakeFd = -1;
     std::mutex mutex;
     std::deque<Request> incoming; // guarded by mutex
@@ -79,10 +82,11 @@ struct Pinger::Impl {
     }
 
     void StartPing(Request request) {
+        if (method == Method::TcpOnly) return StartConnect(std::move(request));
         const int family = request.ipv6 ? AF_INET6 : AF_INET;
         const int protocol = request.ipv6 ? static_cast<int>(IPPROTO_ICMPV6) : static_cast<int>(IPPROTO_ICMP);
         int fd = socket(family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
-        if (fd < 0) return PostResult(std::move(request.handle), -1);
+        if (fd < 0) return StartConnect(std::move(request)); // ICMP not allowed here
         Active a;
         a.handle = std::move(request.handle);
         a.fd = fd;
@@ -94,10 +98,51 @@ struct Pinger::Impl {
         a.deadline = a.start + timeout;
         if (sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&request.address),
                    request.addressLength) < 0) {
+            const int error = errno;
+            close(fd);
+            request.handle = std::move(a.handle);
+            if (error == EPERM || error == EACCES) return StartConnect(std::move(request));
+            return PostResult(std::move(request.handle), -1);
+        }
+        active.push_back(std::move(a));
+    }
+
+    void StartConnect(Request request) {
+        if (request.tcpPort == 0) return PostResult(std::move(request.handle), -1);
+        if (request.ipv6)
+            reinterpret_cast<sockaddr_in6*>(&request.address)->sin6_port = htons(request.tcpPort);
+        else
+            reinterpret_cast<sockaddr_in*>(&request.address)->sin_port = htons(request.tcpPort);
+        int fd = socket(request.ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) return PostResult(std::move(request.handle), -1);
+        Active a;
+        a.handle = std::move(request.handle);
+        a.fd = fd;
+        a.ipv6 = request.ipv6;
+        a.tcp = true;
+        a.start = Clock::now();
+        a.deadline = a.start + timeout;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&request.address), request.addressLength) == 0 ||
+            errno == ECONNREFUSED)
+            return Finish(a, ElapsedMs(a));
+        if (errno != EINPROGRESS) {
             close(fd);
             return PostResult(std::move(a.handle), -1);
         }
         active.push_back(std::move(a));
+    }
+
+    static int ElapsedMs(const Active& a) {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - a.start).count());
+    }
+
+    // The connect has ended: accepted or refused is an answer of the host.
+    void Connected(Active& a) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(a.fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0) error = errno;
+        Finish(a, error == 0 || error == ECONNREFUSED ? ElapsedMs(a) : -1);
     }
 
     void Finish(Active& a, int timeMs) {
@@ -118,8 +163,7 @@ struct Pinger::Impl {
                 return true;
             }
             if (IsEchoReply(std::string_view(buffer, static_cast<std::size_t>(n)), a.sequence, a.ipv6)) {
-                auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - a.start);
-                Finish(a, static_cast<int>(elapsed.count()));
+                Finish(a, ElapsedMs(a));
                 return true;
             }
         }
@@ -145,7 +189,7 @@ struct Pinger::Impl {
             fds.push_back(pollfd{wakeFd, POLLIN, 0});
             int waitMs = -1;
             for (const auto& a : active) {
-                fds.push_back(pollfd{a.fd, POLLIN, 0});
+                fds.push_back(pollfd{a.fd, static_cast<short>(a.tcp ? POLLOUT : POLLIN), 0});
                 auto left = std::chrono::ceil<std::chrono::milliseconds>(a.deadline - now).count();
                 waitMs = waitMs < 0 ? static_cast<int>(left) : std::min(waitMs, static_cast<int>(left));
             }
@@ -156,14 +200,20 @@ struct Pinger::Impl {
                 [[maybe_unused]] auto n = read(wakeFd, &count, sizeof count);
             }
             for (std::size_t i = 1; i < fds.size(); ++i)
-                if (fds[i].revents != 0) Receive(active[i - 1]);
+                if (fds[i].revents != 0) {
+                    if (active[i - 1].tcp)
+                        Connected(active[i - 1]);
+                    else
+                        Receive(active[i - 1]);
+                }
             std::erase_if(active, [](const Active& a) { return a.fd < 0; });
         }
     }
 };
 
-Pinger::Pinger(std::chrono::milliseconds timeout) : _impl(std::make_unique<Impl>()) {
+Pinger::Pinger(std::chrono::milliseconds timeout, Method method) : _impl(std::make_unique<Impl>()) {
     _impl->timeout = timeout;
+    _impl->method = method;
     _impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     _impl->worker = std::thread([impl = _impl.get()] { impl->Run(); });
 }
@@ -184,10 +234,11 @@ Pinger::~Pinger() {
     if (_impl->wakeFd >= 0) close(_impl->wakeFd);
 }
 
-std::shared_ptr<PingHandle> Pinger::Ping(const std::string& address) {
+std::shared_ptr<PingHandle> Pinger::Ping(const std::string& address, std::uint16_t tcpPort) {
     auto handle = std::make_shared<PingHandle>();
     Impl::Request request;
     request.handle = handle;
+    request.tcpPort = tcpPort;
     auto* v4 = reinterpret_cast<sockaddr_in*>(&request.address);
     auto* v6 = reinterpret_cast<sockaddr_in6*>(&request.address);
     if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {

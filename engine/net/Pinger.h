@@ -10,17 +10,21 @@
 namespace Engine::Net {
 
 // ICMP echo over an unprivileged datagram socket (SOCK_DGRAM, IPPROTO_ICMP or IPPROTO_ICMPV6), which the
-// kernel allows only to the groups in net.ipv4.ping_group_range. A refused socket, an error, or no reply
-// within the time-out gives -1. Pings run on a worker thread; handles are updated on the main thread.
-// Destroying the pinger ends the pings still running with -1.
+// kernel allows only to the groups in net.ipv4.ping_group_range. Where that socket is refused or cannot
+// send, the ping is a TCP connect to the given port of the same host instead: the time until the host
+// accepts or refuses the connection (either is its answer), after which the connection is closed. An error,
+// or no answer within the time-out gives -1. Pings run on a worker thread; handles are updated on the main
+// thread. Destroying the pinger ends the pings still running with -1.
 class Pinger final : public IPinger {
 public:
-    explicit Pinger(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    enum class Method { IcmpOrTcp, TcpOnly };
+    explicit Pinger(std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                    Method method = Method::IcmpOrTcp);
     ~Pinger() override;
     Pinger(const Pinger&) = delete;
     Pinger& operator=(const Pinger&) = delete;
 
-    std::shared_ptr<PingHandle> Ping(const std::string& address) override;
+    std::shared_ptr<PingHandle> Ping(const std::string& address, std::uint16_t tcpPort) override;
 
     // An echo request with this sequence number; the kernel fills in the identifier and the checksum.
     static std::string BuildEchoRequest(std::uint16_t sequence, bool ipv6);

@@ -1,4 +1,5 @@
 #include "engine/net/SocketIoProtocol.h"
+#include "engine/json/Json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,30 +20,43 @@ SocketIoPacket Malformed(std::string why) {
     return Make(SocketIoPacketKind::Malformed, std::move(why));
 }
 
+// The shared reader: the depths and sizes it refuses are refused here too (discarded).
+Json ParseText(std::string_view text) {
+    auto value = Engine::Json::TryParse(text);
+    return value ? std::move(*value) : Json(Json::value_t::discarded);
+}
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A positive whole number of milliseconds, as the open packet carries them.
-std::optional<std::int64_t> PositiveInteger(const Json& obj, const char* key) {
+// The longest duration the open packet may give (about 24.8 days): sums of two stay far inside 64 bits.
+constexpr std::int64_t MaxDurationMs = 2147483647;
+
+// A positive whole number of milliseconds up to MaxDurationMs, as the open packet carries them.
+std::optional<std::int64_t> Duration(const Json& obj, const char* key) {
     auto it = obj.find(key);
     if (it == obj.end() || !it->is_number_integer()) return std::nullopt;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(MaxDurationMs))
+        return std::nullopt;
     auto value = it->get<std::int64_t>();
-    if (value <= 0) return std::nullopt;
+    if (value <= 0 || value > MaxDurationMs) return std::nullopt;
     return value;
 }
 
 SocketIoPacket DecodeOpen(std::string_view payload) {
-    Json obj = Json::parse(payload, nullptr, false);
+    Json obj = ParseText(payload);
     if (obj.is_discarded() || !obj.is_object()) return Malformed("open packet is not a JSON object");
     SocketIoPacket p = Make(SocketIoPacketKind::Open);
     auto sid = obj.find("sid");
     if (sid == obj.end() || !sid->is_string() || sid->get_ref<const std::string&>().empty())
         return Malformed("open packet has no sid");
     p.Sid = sid->get<std::string>();
-    auto interval = PositiveInteger(obj, "pingInterval");
-    auto timeout = PositiveInteger(obj, "pingTimeout");
-    if (!interval || !timeout) return Malformed("open packet has no valid pingInterval and pingTimeout");
+    auto interval = Duration(obj, "pingInterval");
+    auto timeout = Duration(obj, "pingTimeout");
+    if (!interval || !timeout)
+        return Malformed("open packet has no valid pingInterval and pingTimeout (whole milliseconds, 1 to " +
+                         std::to_string(MaxDurationMs) + ")");
     p.PingIntervalMs = *interval;
     p.PingTimeoutMs = *timeout;
     if (auto up = obj.find("upgrades"); up != obj.end()) {
@@ -104,7 +118,7 @@ SocketIoPacket DecodeSocketIo(std::string_view body) {
     case '0': {
         SocketIoPacket p = Make(SocketIoPacketKind::Connect);
         if (rest.empty()) return p;
-        Json obj = Json::parse(rest, nullptr, false);
+        Json obj = ParseText(rest);
         if (obj.is_discarded() || !obj.is_object()) return Malformed("CONNECT payload is not a JSON object");
         auto sid = obj.find("sid");
         if (sid == obj.end() || !sid->is_string()) return Malformed("CONNECT payload has no sid");
@@ -114,7 +128,7 @@ SocketIoPacket DecodeSocketIo(std::string_view body) {
     case '1':
         return Make(SocketIoPacketKind::Disconnect);
     case '2': {
-        Json arr = Json::parse(rest, nullptr, false);
+        Json arr = ParseText(rest);
         if (arr.is_discarded() || !arr.is_array() || arr.empty() || !arr.front().is_string())
             return Malformed("EVENT payload is not an array starting with the event name");
         SocketIoPacket p = Make(SocketIoPacketKind::Event);
@@ -126,7 +140,7 @@ SocketIoPacket DecodeSocketIo(std::string_view body) {
     case '3':
         return Make(SocketIoPacketKind::Ignored, "ack");
     case '4': {
-        Json payload = Json::parse(rest, nullptr, false);
+        Json payload = ParseText(rest);
         if (payload.is_discarded()) return Malformed("CONNECT_ERROR payload is not JSON");
         if (payload.is_string()) return Make(SocketIoPacketKind::ConnectError, payload.get<std::string>());
         if (payload.is_object()) {

@@ -207,7 +207,7 @@ void FakeDns::ResolveAsync(const std::string& host, Completion onDone) {
     MainThread::Post([onDone, a] { onDone(a); });
 }
 
-std::shared_ptr<Net::PingHandle> FakePinger::Ping(const std::string& address) {
+std::shared_ptr<Net::PingHandle> FakePinger::Ping(const std::string& address, std::uint16_t) {
     pinged.push_back(address);
     auto h = std::make_shared<Net::PingHandle>();
     if (!neverAnswer) {

@@ -152,7 +152,7 @@ public:
     int timeMs = 20;          // -1: fails
     bool neverAnswer = false; // stays not done
     std::vector<std::string> pinged;
-    std::shared_ptr<Net::PingHandle> Ping(const std::string& address) override;
+    std::shared_ptr<Net::PingHandle> Ping(const std::string& address, std::uint16_t tcpPort) override;
 };
 
 } // namespace Engine::Testing

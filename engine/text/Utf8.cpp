@@ -1,5 +1,7 @@
 #include "engine/text/Utf8.h"
 
+#include <cstdio>
+
 namespace Engine::Text {
 namespace {
 bool InRange(unsigned char b, unsigned char lo, unsigned char hi) {
@@ -98,6 +100,40 @@ void Utf8::Append(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+std::string Utf8::EscapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char hex[8];
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Decoded unit = DecodeAt(text, pos);
+        const char32_t c = unit.codePoint;
+        if (!unit.valid) {
+            for (std::size_t i = 0; i < unit.length; ++i) {
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[pos + i]));
+                out += hex;
+            }
+        } else if (c == U'\n') {
+            out += "\\n";
+        } else if (c == U'\r') {
+            out += "\\r";
+        } else if (c == U'\t') {
+            out += "\\t";
+        } else if (c == 0x1B) {
+            out += "\\e";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+            out += hex;
+        } else if (c >= 0x80 && c <= 0x9F) {
+            std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(c));
+            out += hex;
+        } else {
+            out.append(text, pos, unit.length);
+        }
+        pos += unit.length;
+    }
+    return out;
 }
 
 } // namespace Engine::Text

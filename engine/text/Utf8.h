@@ -28,6 +28,11 @@ public:
     static std::string ReplaceInvalid(std::string_view text);
     // Appends the encoding of a code point; surrogates and values above U+10FFFF append U+FFFD.
     static void Append(std::string& out, char32_t codePoint);
+    // The text with every control character written out, so that it cannot move the cursor, clear or
+    // retitle a terminal, or start a line of its own: "\n", "\r", "\t", "\e" for those, "\xHH" for
+    // the other C0 controls, DEL and the bytes of broken sequences, and "\u" with four hex digits for the C1
+    // controls (U+0080 to U+009F).
+    static std::string EscapeControls(std::string_view text);
 };
 
 } // namespace Engine::Text

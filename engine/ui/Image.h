@@ -21,6 +21,10 @@ public:
     void SetPixelsPerUnitMultiplier(float m) { _pixelsPerUnitMultiplier = m; }
     bool IsPreserveAspect() const { return _preserveAspect; }
     void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
+    // A picture that carries meaning (an avatar, a frame, a mark, a die face): the text presenters show its
+    // sprite, so that a person or a script reading the screen can tell what it is.
+    bool IsNamedOnScreen() const { return _namedOnScreen; }
+    void SetNamedOnScreen(bool named) { _namedOnScreen = named; }
 
 private:
     std::string _sprite;
@@ -28,6 +32,7 @@ private:
     float _fillAmount = 1;
     float _pixelsPerUnitMultiplier = 1;
     bool _preserveAspect = false;
+    bool _namedOnScreen = false;
 };
 
 } // namespace Engine::Ui

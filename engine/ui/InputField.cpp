@@ -100,6 +100,15 @@ bool InputField::PasteText(std::string_view pasted) {
     return true;
 }
 
+bool InputField::DeleteAll() {
+    if (!IsClickable()) return false;
+    auto keep = shared_from_this();
+    ActivateInputField();
+    if (!_focused) return false;
+    SetText("");
+    return true;
+}
+
 bool InputField::SubmitText() {
     if (!IsClickable()) return false;
     auto keep = shared_from_this();

@@ -50,6 +50,8 @@ public:
     // field could not take the input.
     bool TypeText(std::string_view typed);
     bool PasteText(std::string_view pasted);
+    // Selects everything and deletes it: one value change to the empty text (none when already empty).
+    bool DeleteAll();
     bool SubmitText();
 
     void OnPointerClick() override { ActivateInputField(); }

@@ -132,6 +132,14 @@ UiAction UiInput::Paste(const Ref<SceneObject>& field, std::string text) {
     });
 }
 
+UiAction UiInput::Clear(const Ref<SceneObject>& field) {
+    return Enqueue("clear " + Describe(field), [field] {
+        return WithWidget<InputField>(field, "input field", [&](InputField& f) {
+            return f.DeleteAll() ? std::string() : f.GameObject().Path() + " did not take the input";
+        });
+    });
+}
+
 UiAction UiInput::Submit(const Ref<SceneObject>& field) {
     return Enqueue("submit " + Describe(field), [field] {
         return WithWidget<InputField>(field, "input field", [&](InputField& f) {

@@ -43,6 +43,7 @@ public:
     // Each names the object that carries the widget.
     static UiAction Type(const Ref<SceneObject>& field, std::string text);
     static UiAction Paste(const Ref<SceneObject>& field, std::string text);
+    static UiAction Clear(const Ref<SceneObject>& field);
     static UiAction Submit(const Ref<SceneObject>& field);
     static UiAction Select(const Ref<SceneObject>& target);
     static UiAction SetToggle(const Ref<SceneObject>& toggle, bool on);

@@ -1,7 +1,9 @@
 #include "engine/ui/UiTree.h"
 #include "engine/core/Scenes.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -103,6 +105,11 @@ std::vector<UiWidget> WidgetsOf(SceneObject& o, bool visual) {
         w.text = TextOf(t, visual);
         out.push_back(std::move(w));
     }
+    if (Image* i = Live<Image>(o); i && i->IsNamedOnScreen() && !i->Sprite().empty()) {
+        UiWidget w = make(WidgetKind::Image);
+        w.text = i->Sprite();
+        out.push_back(std::move(w));
+    }
     return out;
 }
 
@@ -163,17 +170,16 @@ SceneObject* FindExact(std::string_view path) {
     return pickFrom(Scenes::Persistent());
 }
 
+// Controls are written out, so that a text from outside cannot act on the terminal or start a line.
 std::string Quote(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '"')
+        if (c == '"')
             out += "\\\"";
         else
             out += c;
     }
-    return out + "\"";
+    return Engine::Text::Utf8::EscapeControls(out) + "\"";
 }
 
 std::string FormatValue(float v) {
@@ -201,6 +207,8 @@ std::string Describe(const UiWidget& w) {
     case WidgetKind::Slider:
         out = "[slider " + FormatValue(w.value);
         break;
+    case WidgetKind::Image:
+        return "[image " + Engine::Text::Utf8::EscapeControls(w.text) + "]";
     }
     if (!w.interactable) out += " disabled";
     return out + "]";
@@ -282,14 +290,15 @@ std::string UiTree::Dump(bool visualOrder) {
                 depth = visible[j].depth;
             }
     }
-    std::string out = "scene " + Scenes::Active().Name() + "\n";
+    std::string out = "scene " + Engine::Text::Utf8::EscapeControls(Scenes::Active().Name()) + "\n";
     for (size_t i = 0; i < visible.size(); ++i) {
         if (!keep[i]) continue;
         std::string line(static_cast<size_t>(visible[i].depth) * 2, ' ');
-        line += visible[i].object->Name();
+        line += Engine::Text::Utf8::EscapeControls(visible[i].object->Name());
         for (const auto& w : widgets[i])
             line.append(" ").append(Describe(w));
-        if (!widgets[i].empty()) line += " (" + shortPaths.at(visible[i].object) + ")";
+        if (!widgets[i].empty())
+            line += " (" + Engine::Text::Utf8::EscapeControls(shortPaths.at(visible[i].object)) + ")";
         out += line + "\n";
     }
     return out;

@@ -8,7 +8,7 @@
 
 namespace Engine::Ui {
 
-enum class WidgetKind { Text, Button, InputField, Toggle, Slider };
+enum class WidgetKind { Text, Button, InputField, Toggle, Slider, Image };
 
 // One visible widget, as a presenter shows it.
 struct UiWidget {
@@ -16,7 +16,8 @@ struct UiWidget {
     Ref<SceneObject> object;
     std::string path;          // from the root
     std::string shortPath;     // the shortest trailing part of the path that resolves to this object
-    std::string text;          // Text: its shown text; Button and Toggle: the label; InputField: the value
+    std::string text;          // Text: its shown text; Button and Toggle: the label; InputField: the value;
+                               // Image (one named on screen): its sprite
     std::string placeholder;   // InputField: the placeholder's shown text
     bool interactable = false; // clickable (always false for a Text)
     bool isOn = false;         // Toggle

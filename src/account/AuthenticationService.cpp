@@ -1,11 +1,24 @@
 #include "account/AuthenticationService.h"
 #include "engine/text/TimeSpan.h"
+#include "foundation/Log.h"
+#include "foundation/SaveManager.h"
 #include "foundation/SceneLoader.h"
 #include "network/rest/ServiceHandler.h"
 #include "engine/json/Json.h"
 #include <fmt/format.h>
 
 namespace Game::Network::Rest::Services::Authentication {
+
+namespace {
+// A 2xx answer without a whole token pair fails its flow: Success becomes false, so nothing is stored.
+template <class R>
+void RefuseWithoutPair(R& result, const char* flow) {
+    if (!result.Success || (!result.Data.AccessToken.empty() && !result.Data.RefreshToken.empty())) return;
+    Logger::Log::Error("AuthenticationService:: ", flow,
+                       ":: the answer carries no token pair; taken as a failure");
+    result.Success = false;
+}
+} // namespace
 
 // ---- repository ----
 
@@ -107,8 +120,9 @@ Engine::Task<RequestResult<OTPVerifyResponse>>
 AuthenticationService::StoreOnSuccess(std::shared_ptr<AuthenticationService> self,
                                       Engine::Task<RequestResult<OTPVerifyResponse>> call, bool logGuest) {
     auto result = co_await call;
+    RefuseWithoutPair(result, logGuest ? "RegisterGuest" : "Login");
     if (result.Success) {
-        if (logGuest) {
+        if (logGuest && Logger::Log::IsOn(Logger::Log::Level::Info)) {
             Logger::Log::Info(Engine::Json::ToText(static_cast<const RefreshTokenPacket&>(result.Data)));
             auto left = Engine::Text::TimeSpan::FromMilliseconds(result.Data.GetExpireTimeLeft());
             Logger::Log::Info(fmt::format("{}{}.{:02}:{:02}:{:02}", left.TotalMilliseconds() < 0 ? "-" : "",
@@ -121,10 +135,18 @@ AuthenticationService::StoreOnSuccess(std::shared_ptr<AuthenticationService> sel
 }
 
 void AuthenticationService::StorePair(const RefreshTokenPacket& pair) {
-    ServiceHandler::SetAccessToken(pair.AccessToken);
-    ServiceHandler::SetRefreshToken(pair.RefreshToken);
+    {
+        SaveManager::Batch batch; // a kill leaves the old pair or the new one, never half of each
+        ServiceHandler::SetAccessToken(pair.AccessToken);
+        ServiceHandler::SetRefreshToken(pair.RefreshToken);
+    }
     if (_refreshAuthCancellation) _refreshAuthCancellation->Cancel();
     _refreshAuthCancellation.emplace();
+    if (!pair.HasValidExpiry()) {
+        Logger::Log::Error("AuthenticationService:: StorePair:: malformed tokenExpires ", pair.TokenExpiresMs,
+                           ": out of range, no refresh is armed");
+        return;
+    }
     StartFlow(
         UpdateRefreshToken(weak_from_this(), pair.GetExpireTimeLeft(), _refreshAuthCancellation->Token()));
 }
@@ -152,6 +174,7 @@ Engine::Task<RequestResult<RefreshTokenPacket>>
 AuthenticationService::Refresh(std::shared_ptr<AuthenticationService> self) {
     auto resultCall = self->_authenticator->RefreshAuth();
     auto result = co_await resultCall;
+    RefuseWithoutPair(result, "RefreshAuth"); // the stored pair stays
     if (result.Success) {
         self->StorePair(result.Data);
     } else if ((result.StatusCode == 409 &&
@@ -168,8 +191,11 @@ AuthenticationService::DoLogout(std::shared_ptr<AuthenticationService> self) {
     auto resultCall = self->_authenticator->Logout();
     auto result = co_await resultCall;
     if (result.Success) {
-        ServiceHandler::SetAccessToken("");
-        ServiceHandler::SetRefreshToken("");
+        {
+            SaveManager::Batch batch;
+            ServiceHandler::SetAccessToken("");
+            ServiceHandler::SetRefreshToken("");
+        }
         if (SceneLoader::HasInstance()) SceneLoader::Instance().RestartGame();
     }
     co_return result;

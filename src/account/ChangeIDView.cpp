@@ -2,6 +2,7 @@
 #include "account/ChangeIDController.h"
 #include "account/WealthManager.h"
 #include "engine/localization/Localization.h"
+#include "engine/localization/LocalizedText.h"
 #include "engine/text/Unicode.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
@@ -56,6 +57,31 @@ std::string ChangeIDView::Filter(const std::string& text) {
     return Engine::Text::Unicode::Trim(kept);
 }
 
+std::string ChangeIDView::FilterTyped(const std::string& value) {
+    if (value == _shown) return value; // the filter's own write
+    std::string text = Filter(value);
+    // A word typed after the held blanks: they were blanks between words.
+    if (!_heldBlanks.empty() && !_shown.empty() && text.size() > _shown.size() && text.starts_with(_shown) &&
+        Length(text) + Length(_heldBlanks) <= _maxIdLength) {
+        const auto next = Engine::Text::Utf8::DecodeAt(text, _shown.size());
+        if (!Engine::Text::Unicode::IsWhiteSpace(next.codePoint))
+            text = _shown + _heldBlanks + text.substr(_shown.size());
+    }
+    // the blanks at the end of what was typed, held back from the field (added to those held when only
+    // blanks were typed)
+    const std::string untrimmed = Engine::Text::Unicode::TrimStart(value);
+    const std::string withoutEnd = Engine::Text::Unicode::TrimEnd(untrimmed);
+    const std::string blanks = untrimmed.substr(withoutEnd.size());
+    if (text.empty())
+        _heldBlanks.clear();
+    else if (text == _shown && value.starts_with(_shown))
+        _heldBlanks += blanks;
+    else
+        _heldBlanks = blanks;
+    _shown = text;
+    return text;
+}
+
 void ChangeIDView::Init(ChangeIDController& controller, const std::string& existingValue) {
     _controller = Engine::Ref<ChangeIDController>(controller);
     _isVIP = Game::Shop::UserPropertiesController::HasInstance() &&
@@ -66,9 +92,10 @@ void ChangeIDView::Init(ChangeIDController& controller, const std::string& exist
     auto* field = newIdField.Get();
     if (field) {
         field->SetTextWithoutNotify(existingValue);
+        _shown = existingValue;
         field->SetCharacterLimit(_maxIdLength);
         field->OnValueChanged().AddListener(*this, [this](const std::string& value) {
-            if (auto* f = newIdField.Get()) f->SetText(Filter(value));
+            if (auto* f = newIdField.Get()) f->SetText(FilterTyped(value));
             RefreshCounter();
         });
     }
@@ -92,9 +119,11 @@ void ChangeIDView::Init(ChangeIDController& controller, const std::string& exist
 void ChangeIDView::SetCost(int32_t price) {
     auto* t = costText.Get();
     if (!t) return;
-    const std::string value = price == 0 ? Engine::L10n::Localization::GetString("Shared", "FREE")
-                                         : WealthManager::GetCoinCostEmojied(price);
-    t->SetText(Engine::L10n::Localization::GetString("Shared", "COST") + ": " + value);
+    Engine::L10n::ShowLocalized(*t, [price] {
+        const std::string value = price == 0 ? Engine::L10n::Localization::GetString("Shared", "FREE")
+                                             : WealthManager::GetCoinCostEmojied(price);
+        return Engine::L10n::Localization::GetString("Shared", "COST") + ": " + value;
+    });
 }
 
 std::string ChangeIDView::GetNewId() const {

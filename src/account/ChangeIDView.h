@@ -38,6 +38,11 @@ public:
 
 private:
     void RefreshCounter();
+    // The field's new value filtered; blanks typed at the end vanish at once but come back between the
+    // words when typing goes on after them.
+    std::string FilterTyped(const std::string& value);
+    std::string _shown;      // the field's text after the last filter
+    std::string _heldBlanks; // blanks the last filter removed from the end
     Engine::Ref<ChangeIDController> _controller;
     bool _isVIP = false;
     int32_t _minIdLength = 6;

@@ -2,6 +2,8 @@
 #include "account/DailyRewardsService.h"
 #include "account/IncreaseResource.h"
 #include "engine/localization/Localization.h"
+#include "engine/localization/LocalizedText.h"
+#include "engine/ui/Text.h"
 #include "foundation/InfoPopup.h"
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
@@ -49,6 +51,12 @@ void DailyRewardsController::ShowPopup(int32_t coinReward) {
                 ClaimLabel(coinReward), [self] {
                     if (auto* c = self.Get()) c->ClaimCoinReward();
                 });
+    if (auto* t = popup.infoText.Get())
+        Engine::L10n::ShowLocalized(*t, [] {
+            return Engine::L10n::Localization::GetString("SingleFieldPopups", "COIN_DAILY_REWARD");
+        });
+    if (auto* t = popup.btnText.Get())
+        Engine::L10n::ShowLocalized(*t, [coinReward] { return ClaimLabel(coinReward); });
 }
 
 void DailyRewardsController::ClaimCoinReward() {

@@ -35,7 +35,13 @@ bool Authentication::Models::PlayerSchema::IsMe() const {
     return IsSavedUser(Id);
 }
 
+bool Authentication::Models::RefreshTokenPacket::HasValidExpiry() const {
+    constexpr int64_t LAST_MS = 253402300799999; // 9999-12-31T23:59:59.999Z
+    return TokenExpiresMs >= 0 && TokenExpiresMs <= LAST_MS;
+}
+
 int64_t Authentication::Models::RefreshTokenPacket::GetExpireTimeLeft() const {
+    if (!HasValidExpiry()) return 0;
     return TokenExpiresMs - Engine::Clock::UtcNowMs() - 15000;
 }
 

@@ -148,8 +148,10 @@ struct RefreshTokenPacket {
     std::string AccessToken;
     std::string RefreshToken;
     int64_t TokenExpiresMs = 0;
-    // Milliseconds from now until 15 s before the access token expires.
+    // Milliseconds from now until 15 s before the access token expires; 0 for an expiry out of range.
     int64_t GetExpireTimeLeft() const;
+    // "tokenExpires" is an instant between the Unix epoch and the end of year 9999.
+    bool HasValidExpiry() const;
     ENGINE_JSON_FIELDS(Engine::Json::Field("token", &RefreshTokenPacket::AccessToken),
                        Engine::Json::Field("refreshToken", &RefreshTokenPacket::RefreshToken),
                        Engine::Json::Field("tokenExpires", &RefreshTokenPacket::TokenExpiresMs))

@@ -3,6 +3,7 @@
 #include "account/UserProfileService.h"
 #include "engine/core/Clock.h"
 #include "engine/localization/Localization.h"
+#include "engine/localization/LocalizedText.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -328,7 +329,9 @@ void OptionsAccountOTPController::UpdateResendTimer(OptionsAccountOTPView& view)
         timer->GameObject().SetActive(true);
         // the seconds part of the wait, cut to a whole number
         const int64_t seconds = (remainingMs / 1000) % 60;
-        timer->SetText(std::to_string(seconds) + Engine::L10n::Localization::GetString("Shared", "SECOND"));
+        Engine::L10n::ShowLocalized(*timer, [seconds] {
+            return std::to_string(seconds) + Engine::L10n::Localization::GetString("Shared", "SECOND");
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "account/PlayerProfileController.h"
 #include "account/SelectAvatarPartView.h"
 #include "engine/localization/Localization.h"
+#include "engine/localization/LocalizedText.h"
 #include "engine/text/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -76,7 +77,7 @@ std::string PlayerProfileView::AccountAgeText(Engine::Text::TimeSpan age) {
 void PlayerProfileView::Setup(PlayerProfileController& controller, const UserProfilePacket& packet,
                               const std::vector<GameStatsResponse>& gameStats,
                               const GameSettingsResponse& gameSettings, bool isEditable) {
-    const std::string age = AccountAgeText(packet.TimePassedSinceAccountCreation());
+    const Engine::Text::TimeSpan age = packet.TimePassedSinceAccountCreation();
     int64_t wins = 0, xp = 0;
     for (auto& entry : gameStats)
         if (entry.Game.IsAvailable) {
@@ -93,7 +94,8 @@ void PlayerProfileView::Setup(PlayerProfileController& controller, const UserPro
         t->SetRuns(std::move(runs));
     }
     UpdateBio(packet.Details.Bio.value_or(""));
-    if (auto* t = accountAgeText.Get()) t->SetText(age);
+    if (auto* t = accountAgeText.Get())
+        Engine::L10n::ShowLocalized(*t, [age] { return AccountAgeText(age); });
     if (auto* t = totalWinsText.Get()) t->SetText(std::to_string(ToInt32(wins)));
     if (auto* l = level.Get()) l->Set(gameSettings.XPLevels, ToInt32(xp));
     SetEditButtons(isEditable, packet);
@@ -105,6 +107,19 @@ void PlayerProfileView::Setup(PlayerProfileController& controller, const UserPro
             auto& row = Engine::Instantiate(gameStatTemplate, holder);
             if (auto* stat = row.GetComponent<GameStatView>()) stat->Setup(entry, gameSettings);
         }
+    RebuildLayoutsWhenShown();
+}
+
+void PlayerProfileView::RebuildLayoutsWhenShown() {
+    if (GameObject().IsActiveInHierarchy())
+        StartRoutine(RebuildLayouts());
+    else
+        _rebuildWhenShown = true;
+}
+
+void PlayerProfileView::OnEnable() {
+    if (!_rebuildWhenShown) return;
+    _rebuildWhenShown = false;
     StartRoutine(RebuildLayouts());
 }
 
@@ -165,7 +180,8 @@ void PlayerProfileView::UpdateBio(const std::string& text) {
     auto* t = bioText.Get();
     if (!t) return;
     if (text.empty())
-        t->SetText(Engine::L10n::Localization::GetString("Profile_UI", "BIO_PLACEHOLDER"));
+        Engine::L10n::ShowLocalized(
+            *t, [] { return Engine::L10n::Localization::GetString("Profile_UI", "BIO_PLACEHOLDER"); });
     else
         t->SetPlainText(text);
 }

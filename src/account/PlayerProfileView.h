@@ -65,6 +65,7 @@ public:
     // "{0} {1}": hours under one day, else whole days rounded half to even, with the unit of "Shared".
     static std::string AccountAgeText(Engine::Text::TimeSpan age);
 
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:
@@ -72,6 +73,9 @@ private:
     void StopAvatarSubscription();
     void StopFrameSubscription();
     Engine::Routine RebuildLayouts();
+    // The layouts are rebuilt once the view is shown (the profile tab may be hidden when the data comes).
+    void RebuildLayoutsWhenShown();
+    bool _rebuildWhenShown = false;
 
     Engine::Ref<PlayerProfileController> _controller;
     Engine::Ref<SelectAvatarPartView> _selectAvatarPartInstance;

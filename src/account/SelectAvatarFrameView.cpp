@@ -13,6 +13,7 @@ void ShowIndicator(const Engine::Ref<Engine::SceneObject>& indicator, bool shown
 void SelectAvatarFrameView::Setup(AvatarCoverItemRef item, std::function<void(AvatarCoverItemRef)> onSelect) {
     _btn = Engine::Ref<Engine::Ui::Button>(GetComponent<Engine::Ui::Button>());
     Packet = std::move(item);
+    if (Packet) GameObject().SetName(Packet->ClientKey); // cells are told apart by their catalogue key
     if (Packet && !Packet->OverrideIconLocalizedEntry.empty()) {
         Engine::L10n::Localization::SelectedLocaleChanged().Remove(_localeChanged);
         _localeChanged = Engine::L10n::Localization::SelectedLocaleChanged().Add(

@@ -12,6 +12,7 @@ void ShowIndicator(const Engine::Ref<Engine::SceneObject>& indicator, bool shown
 void SelectAvatarView::Setup(AvatarItemRef item, std::function<void(AvatarItemRef)> onSelect) {
     _btn = Engine::Ref<Engine::Ui::Button>(GetComponent<Engine::Ui::Button>());
     Packet = std::move(item);
+    if (Packet) GameObject().SetName(Packet->ClientKey); // cells are told apart by their catalogue key
     if (auto* image = avatar.Get()) image->SetSprite(Packet ? Packet->Sprite : std::string());
     SetAsNotSelected();
     if (auto* btn = _btn.Get()) {

@@ -53,9 +53,11 @@ void CheckForUpdate::ShowRetry() {
     auto& popup = Engine::Instantiate<InfoPopup>(NetworkClient::Instance().infoPopup);
     Engine::Ref<CheckForUpdate> self(*this);
     popup.Setup(Localization::GetString("Errors", "NO_CONNECTION"), NetworkClient::Instance().networkIcon,
-                Localization::GetString("Shared", "TRY_AGAIN"), [self] {
-                    if (auto* c = self.Get()) c->Check();
-                });
+                Localization::GetString("Shared", "TRY_AGAIN"), nullptr);
+    // The button closes the popup; the close, by the button or the back key, is the retry.
+    popup.AddActionsOnClose([self] {
+        if (auto* c = self.Get()) c->Check();
+    });
 }
 
 void CheckForUpdate::ShowPopup() {

@@ -119,7 +119,9 @@ Engine::Routine ConnectionChecker::PingLoop() {
             co_await Engine::NextFrame{};
             currentPingTime += static_cast<float>(Engine::Time::UnscaledDeltaTime());
         }
-        if (!lookup->address.empty()) ping = Engine::Platform::Pinger().Ping(lookup->address);
+        if (!lookup->address.empty())
+            ping = Engine::Platform::Pinger().Ping(lookup->address,
+                                                   Game::Network::NetworkClient::ProductionPort());
         // a host that does not resolve counts as a failed ping
         while (ping && !ping->IsDone()) {
             co_await Engine::NextFrame{};

@@ -75,9 +75,8 @@ void Init::AskToRetrySettings() {
     Engine::Ref<Init> self(*this);
     popup.Setup(Engine::L10n::Localization::GetString("Errors", "NO_CONNECTION"),
                 NetworkClient::Instance().networkIcon,
-                Engine::L10n::Localization::GetString("Shared", "TRY_AGAIN"), [self] {
-                    if (auto* i = self.Get()) i->_settingsRetryAsked = true;
-                });
+                Engine::L10n::Localization::GetString("Shared", "TRY_AGAIN"), nullptr);
+    // The button closes the popup; the close, by the button or the back key, is the retry.
     popup.AddActionsOnClose([self] {
         if (auto* i = self.Get()) i->_settingsRetryAsked = true;
     });

@@ -6,6 +6,8 @@
 
 namespace {
 bool isInitialized = false;
+int openBatches = 0;
+bool heldBack = false; // a Set made during a batch is not in the file yet
 Engine::Save::SaveStore& Store() {
     static Engine::Save::SaveStore store;
     return store;
@@ -39,6 +41,19 @@ template <class T>
 void SaveManager::Set(const std::string& key, const T& value) {
     InitializeSave();
     Store().Set<T>(key, value);
+    if (openBatches > 0)
+        heldBack = true;
+    else
+        Save();
+}
+
+SaveManager::Batch::Batch() {
+    ++openBatches;
+}
+
+SaveManager::Batch::~Batch() {
+    if (--openBatches > 0 || !heldBack) return;
+    heldBack = false;
     Save();
 }
 
@@ -59,6 +74,7 @@ void SaveManager::Save() {
 
 void SaveManager::ResetForRestart() {
     isInitialized = false;
+    heldBack = false;
 }
 
 template std::string SaveManager::Get<std::string>(const std::string&);

@@ -34,6 +34,16 @@ public:
     static std::string FilePath();
     // Forgets the in-memory copy so that the next call loads the file again (a restart, in tests).
     static void ResetForRestart();
+
+    // While a batch lives, Set writes nothing; the last batch to end writes every change in one write, so
+    // values that belong together (the token pair) are in the file all together or not at all.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 extern template std::string SaveManager::Get<std::string>(const std::string&);

@@ -1,5 +1,6 @@
 #include "network/NetworkClient.h"
 #include "engine/localization/Localization.h"
+#include "engine/net/Url.h"
 #include "engine/platform/Platform.h"
 #include "foundation/InfoPopup.h"
 #include "foundation/LoggerManager.h"
@@ -27,6 +28,11 @@ void NetworkClient::SetServerOverride(const std::string& httpsBase) {
 
 std::string NetworkClient::ProductionHost() {
     return HostOf(Override().empty() ? DOMAIN : Override());
+}
+
+std::uint16_t NetworkClient::ProductionPort() {
+    auto url = Engine::Net::Url::Parse(Override().empty() ? DOMAIN : Override());
+    return url ? url->Port : 443;
 }
 
 std::string NetworkClient::TargetDomain() const {
@@ -63,9 +69,11 @@ Engine::Task<> NetworkClient::Start(Engine::Ref<NetworkClient> ref) {
     if (!self->infoPopup) co_return;
     auto& popup = Engine::Instantiate<InfoPopup>(self->infoPopup);
     popup.Setup(Engine::L10n::Localization::GetString("Errors", "NO_CONNECTION"), self->networkIcon,
-                Engine::L10n::Localization::GetString("Shared", "TRY_AGAIN"), [ref] {
-                    if (NetworkClient* n = ref.Get()) Engine::StartFlow(*n, Start(ref));
-                });
+                Engine::L10n::Localization::GetString("Shared", "TRY_AGAIN"), nullptr);
+    // The button closes the popup; the close, by the button or the back key, is the retry.
+    popup.AddActionsOnClose([ref] {
+        if (NetworkClient* n = ref.Get()) Engine::StartFlow(*n, Start(ref));
+    });
 }
 
 void NetworkClient::StartRest() {

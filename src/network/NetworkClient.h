@@ -34,6 +34,8 @@ public:
     static void SetServerOverride(const std::string& httpsBase);
     // The production host's name, for the connectivity watch's ping.
     static std::string ProductionHost();
+    // The port of the production address (443 when it names none).
+    static std::uint16_t ProductionPort();
 
     std::string TargetDomain() const;
     std::string TargetDomainSocket() const;

@@ -1,7 +1,14 @@
 #include "../foundation/Fixture.h"
 #include "account/AuthenticationService.h"
 #include "engine/core/Clock.h"
+#include "engine/crypto/MemoryKeyStore.h"
+#include "engine/json/Json.h"
+#include "engine/platform/Platform.h"
+#include "foundation/SaveManager.h"
 #include "network/rest/ServiceHandler.h"
+
+#include <fstream>
+#include <sstream>
 
 using namespace Engine;
 using namespace Game::Network::Rest::Services::Authentication;
@@ -107,4 +114,89 @@ TEST_F(AuthenticationTest, SuccessfulLogoutEmptiesBothKeysAndTheGateRefusesAfter
     const size_t sent = engine.Http().Requests().size();
     EXPECT_FALSE(Wait(Auth().RefreshAuth()).Success);
     EXPECT_EQ(engine.Http().Requests().size(), sent); // refused before sending
+}
+
+namespace {
+// The stored (enciphered) pair as the save file holds it on disk.
+std::pair<std::string, std::string> PairOnDisk() {
+    std::ifstream in(SaveManager::FilePath());
+    std::stringstream text;
+    text << in.rdbuf();
+    auto file = Json::TryParse(text.str());
+    auto value = [&](const char* key) {
+        return file && file->contains(key) ? (*file)[key].value("value", std::string()) : std::string();
+    };
+    return {value("user-access-token"), value("user-refresh-token")};
+}
+
+// At every use of the key, notes the pair on disk: what a kill at that moment would leave.
+struct SpyKeyStore : Crypto::IKeyStore {
+    Crypto::MemoryKeyStore inner;
+    std::vector<std::pair<std::string, std::string>> seen;
+    std::optional<Crypto::SecretKey> GetOrCreateKey() override {
+        seen.push_back(PairOnDisk());
+        return inner.GetOrCreateKey();
+    }
+};
+} // namespace
+
+TEST_F(AuthenticationTest, TheTokenPairReachesTheFileInOneWrite) {
+    auto spy = std::make_shared<SpyKeyStore>();
+    Platform::SetKeyStore(spy);
+    ServiceHandler::SetAccessToken("acc0");
+    ServiceHandler::SetRefreshToken("ref0");
+    const auto before = PairOnDisk();
+    engine.Http().When(Post, "/api/v1/auth/refresh").Reply(200, Pair("acc1", 600000));
+    spy->seen.clear();
+    ASSERT_TRUE(Wait(Auth().RefreshAuth()).Success);
+    const auto after = PairOnDisk();
+    EXPECT_NE(after.first, before.first);
+    EXPECT_NE(after.second, before.second);
+    EXPECT_EQ(ServiceHandler::RefreshToken().value_or(""), "r-acc1");
+    ASSERT_FALSE(spy->seen.empty());
+    for (const auto& onDisk : spy->seen)
+        EXPECT_TRUE(onDisk == before || onDisk == after) << "half a pair on disk";
+}
+
+TEST_F(AuthenticationTest, ASignInAnsweredWithoutAWholePairFails) {
+    const std::string answers[] = {
+        R"({"message":"OK","data":{"token":"","refreshToken":"r","tokenExpires":1}})",
+        R"({"message":"OK","data":{"token":"a","tokenExpires":1}})",
+        R"({"message":"OK","data":null})",
+    };
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer);
+        engine.Http().ClearScripts();
+        engine.Http().When(Post, "/api/v1/auth/register-guest").Reply(201, answer);
+        engine.Http().When(Post, "/api/v1/auth/otp/email/verify").Reply(200, answer);
+        engine.Http().When(Post, "/api/v1/auth/refresh").Reply(200, answer);
+        EXPECT_FALSE(Wait(Auth().RegisterGuest({"guest", Enums::GenderType::Female, "a1", "c1"})).Success);
+        EXPECT_FALSE(Wait(Auth().LoginWithEmailVerify({"someone@gmail.com", "123456"})).Success);
+        EXPECT_FALSE(Auth().IsLoggedIn());
+        EXPECT_FALSE(ServiceHandler::RefreshToken());
+        ServiceHandler::SetAccessToken("acc");
+        ServiceHandler::SetRefreshToken("ref");
+        EXPECT_FALSE(Wait(Auth().RefreshAuth()).Success);
+        EXPECT_EQ(ServiceHandler::AccessToken().value_or(""), "acc"); // the stored pair stays
+        EXPECT_EQ(ServiceHandler::RefreshToken().value_or(""), "ref");
+        SaveManager::Remove("user-access-token");
+        SaveManager::Remove("user-refresh-token");
+    }
+}
+
+TEST_F(AuthenticationTest, AnExpiryOutOfRangeArmsNoRefresh) {
+    for (const char* expires : {"-9223372036854775808", "9223372036854775807", "253402300800000"}) {
+        SCOPED_TRACE(expires);
+        engine.Http().ClearScripts();
+        engine.Http()
+            .When(Post, "/api/v1/auth/register-guest")
+            .Reply(201,
+                   std::string(R"({"message":"OK","data":{"token":"g","refreshToken":"r","tokenExpires":)") +
+                       expires + "}}");
+        const size_t refreshes = Refreshes();
+        EXPECT_TRUE(Wait(Auth().RegisterGuest({"guest", Enums::GenderType::Female, "a1", "c1"})).Success);
+        EXPECT_EQ(ServiceHandler::AccessToken().value_or(""), "g");
+        engine.Step(100, 1.0);
+        EXPECT_EQ(Refreshes(), refreshes);
+    }
 }

@@ -9,6 +9,7 @@
 #include "account/SelectAvatarView.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTree.h"
 
 namespace {
 using namespace AccountTesting;
@@ -215,4 +216,21 @@ TEST_F(AvatarChangeTest, AListForAPickerReplacedMeanwhileIsDropped) {
     ASSERT_TRUE(first.Get());
     EXPECT_TRUE(first->Instances().empty());
     EXPECT_FALSE(Picker()->Instances().empty());
+}
+
+TEST_F(AvatarChangeTest, PickerCellsAreNamedAfterTheirKeyAndTheScreenNamesThePictures) {
+    OpenMenu();
+    OpenPicker();
+    // a cell is tapped by its catalogue key, as a script would
+    ui.Click("avatar_07");
+    engine.Step();
+    EXPECT_EQ(Picker()->PreviewItem()->ClientKey, "avatar_07");
+    const std::string screen = Engine::Ui::UiTree::Dump();
+    EXPECT_NE(screen.find("avatar_07 [button"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("avatar [image avatar_07]"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("mark [image checkmark]"), std::string::npos) << screen; // the selected cell only
+    EXPECT_EQ(screen.find("mark [image checkmark]"), screen.rfind("mark [image checkmark]")) << screen;
+    // the profile's own avatar widget names its avatar and its frame
+    EXPECT_NE(screen.find("[image " + PanelAvatar().avatar->Sprite() + "]"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[image " + PanelAvatar().cover->Sprite() + "]"), std::string::npos) << screen;
 }

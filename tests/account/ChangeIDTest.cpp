@@ -184,3 +184,19 @@ TEST_F(ChangeIDTest, WithoutACachedRecordTheChangeIsPriced) {
     EXPECT_EQ(ui.TextOf("ChangeIDView/costText"), "Cost: [sprite 0]50");
     EXPECT_TRUE(engine.LogContains("ChangeIDController:: Open:: no account record is cached"));
 }
+
+TEST_F(ChangeIDTest, ABlankTypedBetweenTwoWordsStays) {
+    OpenMenu();
+    OpenPopup();
+    ui.Type("ChangeIDView/newIdField", "ali ");
+    EXPECT_EQ(Field().Text(), "ali"); // the blank at the end vanishes at once
+    ui.Type("ChangeIDView/newIdField", "reza");
+    EXPECT_EQ(Field().Text(), "ali reza");
+    EXPECT_EQ(ui.TextOf("ChangeIDView/characterLimitText"), "8/12");
+    ui.Type("ChangeIDView/newIdField", "  ");
+    ui.Paste("ChangeIDView/newIdField", " x");
+    EXPECT_EQ(Field().Text(), "ali reza x"); // a pasted blank is not doubled
+    Field().SetText("");
+    ui.Type("ChangeIDView/newIdField", " a  b ");
+    EXPECT_EQ(Field().Text(), "a  b");
+}

@@ -3,7 +3,9 @@
 #include "account/ExpLevelView.h"
 #include "account/PlayerProfileController.h"
 #include "account/PlayerProfileView.h"
+#include "engine/core/Console.h"
 #include "engine/core/UnhandledErrors.h"
+#include "engine/localization/Localization.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -228,4 +230,61 @@ TEST_F(ProfileScreenTest, OptionsButtonOpensTheOptions) {
     ui.Click("profilePanel/info/openOptionsBtn");
     engine.Step();
     EXPECT_TRUE(ui.IsShown("OptionsMainView")) << ui.Dump();
+}
+
+TEST_F(ProfileScreenTest, TextsTheCodeBuildsFollowALanguageSwitchAtOnce) {
+    daily = {{"coinReward", 50}, {"lastCoinAt", "2025-12-31T00:00:00.000Z"}};
+    OpenMenu();
+    ASSERT_TRUE(ui.IsShown("InfoPopup")) << ui.Dump(); // the daily reward
+    ui.Click("profilePanel/info/updateIdBtn");
+    ASSERT_TRUE(ui.IsShown("ChangeIDView")) << ui.Dump();
+    using Engine::L10n::Localization;
+    auto shown = [&] {
+        return std::vector<std::string>{
+            ui.TextOf("profilePanel/info/bioText"), ui.TextOf("profilePanel/info/accountAgeText"),
+            ui.TextOf("ChangeIDView/costText"), ui.TextOf("InfoPopup/infoText"), ui.TextOf("InfoPopup/btn")};
+    };
+    auto expected = [] {
+        return std::vector<std::string>{Localization::GetString("Profile_UI", "BIO_PLACEHOLDER"),
+                                        "2 " + Localization::GetString("Shared", "DAY"),
+                                        Localization::GetString("Shared", "COST") + ": " +
+                                            Localization::GetString("Shared", "FREE"),
+                                        Localization::GetString("SingleFieldPopups", "COIN_DAILY_REWARD"),
+                                        "50[sprite 0]\r\n" + Localization::GetString("Shared", "CLAIM")};
+    };
+    EXPECT_EQ(shown(), expected());
+    const auto english = shown();
+    Localization::SetSelectedLocale("fa");
+    EXPECT_EQ(shown(), expected());
+    EXPECT_NE(shown(), english);
+    Localization::SetSelectedLocale("en");
+    EXPECT_EQ(shown(), english);
+    // a text written over a built one is not rebuilt
+    profile["userProfile"]["bio"] = "my bio";
+    ScriptServer();
+    Engine::StartFlow(Controller(), Controller().ReloadProfileAsync());
+    ASSERT_TRUE(engine.RunUntil([&] { return ui.TextOf("profilePanel/info/bioText") == "my bio"; }, 3));
+    Localization::SetSelectedLocale("fa");
+    EXPECT_EQ(ui.TextOf("profilePanel/info/bioText"), "my bio");
+    Localization::SetSelectedLocale("en");
+}
+
+TEST_F(ProfileScreenTest, StatisticsForAHiddenProfileTabAreLaidOutWhenTheTabIsShown) {
+    Engine::Console::StartCapture(false);
+    Boot();
+    ScriptServer();
+    Engine::Scenes::LoadNow("Menu");
+    ui.Get("Menu/tabs/profileTab")->SetActive(false); // another tab is shown while the profile loads
+    engine.Step(60);
+    auto warned = [] {
+        for (auto& e : Engine::Console::Captured())
+            if (e.message.find("Routine couldn't be started") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_FALSE(warned());
+    ui.Get("Menu/tabs/profileTab")->SetActive(true);
+    engine.Step(3);
+    EXPECT_FALSE(warned());
+    EXPECT_EQ(ui.TextOf("profilePanel/info/totalWinsText"), "5");
+    Engine::Console::StopCapture();
 }

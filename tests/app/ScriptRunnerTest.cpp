@@ -232,3 +232,13 @@ TEST_F(ScriptRunnerTest, TheScreenListsOpenPopupsAndPanels) {
     auto result = Run({"type nameField zoe", "expect text zoe", "expect no-text Your name"});
     EXPECT_EQ(result.exitCode, 0) << result.message;
 }
+
+TEST_F(ScriptRunnerTest, ClearEmptiesAFieldAsAPlayerDeletingEverything) {
+    std::vector<std::string> values;
+    Field().OnValueChanged().AddListener([&](const std::string& v) { values.push_back(v); });
+    auto result = Run({"type nameField \" al \"", "expect text  al ", "clear nameField", "clear nameField",
+                       "type nameField bo"});
+    EXPECT_EQ(result.exitCode, 0) << result.message;
+    EXPECT_EQ(Field().Text(), "bo");
+    EXPECT_EQ(values, (std::vector<std::string>{" ", " a", " al", " al ", "", "b", "bo"}));
+}

@@ -194,3 +194,19 @@ TEST_F(TerminalTest, PersianIsPrintedInVisualOrderOnATerminal) {
     presenter.OnFrame();
     EXPECT_NE(out.str().find("[text \"" + logical + "\"] (persian)"), std::string::npos) << out.str();
 }
+
+// Controls in a text from outside are shown written out: no clearing, retitling or forged lines.
+TEST_F(TerminalTest, ControlCharactersFromOutsideAreShownEscaped) {
+    Field().SetText("a\x1b[2J\x1b]0;owned\x07\nb\r\xc2\x85z\x7f");
+    presenter.OnFrame();
+    presenter.Print("error: no object matches \"x\x1b[2Jy\"\nsecond line");
+    const std::string printed = out.str();
+    EXPECT_NE(printed.find(R"([input "a\e[2J\e]0;owned\x07\nb\r\u0085z\x7F"] (nameField))"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("error: no object matches \"x\\e[2Jy\"\nsecond line\n"), std::string::npos)
+        << printed;
+    for (char c : printed)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    EXPECT_EQ(printed.find("\xc2\x85"), std::string::npos);
+}

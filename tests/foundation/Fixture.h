@@ -26,8 +26,8 @@ struct AppFixture : ::testing::Test {
         R"("lastVersionChangesFA":"یادداشت","xpLevels":[0,100,300,600],"createGroupCost":100,"privateMessageCost":5,)"
         R"("updateUsernameCost":50,"vipGroupLimit":10,"defaultGroupLimit":3,"vipFriendLimit":100,"defaultFriendLimit":30}})";
 
-    void ScriptSettings(const char* body = SETTINGS) {
-        engine.Http().When(Engine::Net::HttpMethod::Get, "/api/v1/settings/user").Reply(200, body);
+    Engine::Testing::FakeHttp::Script& ScriptSettings(const char* body = SETTINGS) {
+        return engine.Http().When(Engine::Net::HttpMethod::Get, "/api/v1/settings/user").Reply(200, body);
     }
     void LoadInit() {
         Engine::Scenes::LoadAsync("Init");

@@ -35,6 +35,7 @@ struct OptionsTest : MenuFixture {
     static std::map<std::string, std::string> ShownTexts() {
         std::map<std::string, std::string> all;
         for (const auto& w : Ui::UiTree::VisibleWidgets()) {
+            if (w.kind == Ui::WidgetKind::Image) continue; // a picture's sprite is the same in every language
             if (!w.text.empty()) all[w.path] = w.text;
             if (!w.placeholder.empty()) all[w.path + " (placeholder)"] = w.placeholder;
         }

@@ -158,3 +158,29 @@ TEST_F(StartUpTest, UpdateCheck) {
         }
     }
 }
+
+// Every popup the start-up waits on retries when the back key closes it, as its button does.
+TEST_F(StartUpTest, TheBackKeyOnAStartUpRetryPopupRetries) {
+    enum class Fail { Probe, UpdateCheck, SettingsStep };
+    for (Fail fail : {Fail::Probe, Fail::UpdateCheck, Fail::SettingsStep}) {
+        SCOPED_TRACE(static_cast<int>(fail));
+        engine.Restart();
+        SaveManager::ResetForRestart();
+        Builders::RegisterAll();
+        ui = std::make_unique<Testing::UiDriver>(engine);
+        ScriptSettings();
+        if (fail == Fail::Probe) engine.Web().SetResult(Net::WebRequestResult::ConnectionError, 0);
+        if (fail != Fail::Probe)
+            engine.Http()
+                .When(HttpMethod::Get, "/api/v1/settings/user")
+                .Reply(500, R"({"message":"internalError","data":null})")
+                .Times(1);
+        if (fail == Fail::SettingsStep) ScriptSettings().Times(1); // the update check passes, step 7 fails
+        LoadInit();
+        ASSERT_TRUE(engine.RunUntil([&] { return ui->Find("InfoPopup/btn").Get() != nullptr; }, 8));
+        if (fail == Fail::Probe) engine.Web().SetResult(Net::WebRequestResult::ProtocolError, 405);
+        ui->PressBack();
+        EXPECT_TRUE(ReachScene("Login"));
+        EXPECT_FALSE(ui->IsShown("InfoPopup"));
+    }
+}

@@ -52,3 +52,17 @@ TEST(JsonText, TextsNestedTooDeeplyAreRefused) {
     EXPECT_FALSE(Engine::Json::TryParse(nested(100000)).has_value());
     EXPECT_THROW((void)Engine::Json::Parse(nested(100000)), Engine::Json::JsonReadError);
 }
+
+TEST(JsonText, WideObjectsKeepTheirOrderAndTheLastOfARepeatedKey) {
+    std::string text = "{";
+    for (int i = 0; i < 50000; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    text += R"(,"k7":"again"})";
+    const Engine::Json::Value v = Engine::Json::Parse(text);
+    ASSERT_EQ(v.size(), 50000u);
+    EXPECT_EQ(v.begin().key(), "k0");
+    EXPECT_EQ((--v.end()).key(), "k49999");
+    EXPECT_EQ(v.at("k7"), "again");
+    EXPECT_EQ(Engine::Json::Parse(R"({"a":{"b":[1,{"c":2}],"b":3},"d":[[],{}]})").dump(),
+              R"({"a":{"b":3},"d":[[],{}]})");
+}

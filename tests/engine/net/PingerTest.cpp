@@ -73,24 +73,50 @@ TEST(Pinger, EchoRequestCarriesTypeAndSequence) {
     EXPECT_EQ(static_cast<unsigned char>(v4[7]), 0xCD);
 }
 
-TEST(Pinger, LoopbackAnswersOrTheSocketIsRefused) {
-    Engine::MainThread::Clear();
-    Pinger pinger;
-    auto handle = pinger.Ping("127.0.0.1");
-    EXPECT_FALSE(handle->IsDone());
-    EXPECT_EQ(handle->TimeMs(), -1);
-    ASSERT_TRUE(PumpUntil([&] { return handle->IsDone(); }));
-    if (PingSocketsAllowed()) {
-        EXPECT_GE(handle->TimeMs(), 0);
-    } else {
-        EXPECT_EQ(handle->TimeMs(), -1);
+// A TCP port listening on loopback for as long as it lives.
+struct Listener {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::uint16_t port = 0;
+    Listener() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd, 4) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+            port = ntohs(a.sin_port);
     }
+    ~Listener() { close(fd); }
+};
+
+// Loopback answers whether or not this machine allows ICMP sockets: without them the ping is the TCP
+// connect round trip to the given port.
+TEST(Pinger, LoopbackAnswersWithOrWithoutIcmp) {
+    Listener listener;
+    ASSERT_NE(listener.port, 0);
+    for (auto method : {Pinger::Method::IcmpOrTcp, Pinger::Method::TcpOnly}) {
+        Engine::MainThread::Clear();
+        Pinger pinger(10s, method);
+        auto handle = pinger.Ping("127.0.0.1", listener.port);
+        EXPECT_FALSE(handle->IsDone());
+        EXPECT_EQ(handle->TimeMs(), -1);
+        ASSERT_TRUE(PumpUntil([&] { return handle->IsDone(); }));
+        EXPECT_GE(handle->TimeMs(), 0) << (PingSocketsAllowed() ? "ICMP allowed" : "ICMP refused");
+    }
+}
+
+TEST(Pinger, TcpPingsWithoutAPortFail) {
+    Engine::MainThread::Clear();
+    Pinger pinger(10s, Pinger::Method::TcpOnly);
+    auto handle = pinger.Ping("127.0.0.1", 0);
+    ASSERT_TRUE(PumpUntil([&] { return handle->IsDone(); }));
+    EXPECT_EQ(handle->TimeMs(), -1);
 }
 
 TEST(Pinger, NotAnAddressGivesMinusOne) {
     Engine::MainThread::Clear();
     Pinger pinger;
-    auto handle = pinger.Ping("localhost");
+    auto handle = pinger.Ping("localhost", 443);
     EXPECT_FALSE(handle->IsDone()) << "never inside the call";
     ASSERT_TRUE(PumpUntil([&] { return handle->IsDone(); }));
     EXPECT_EQ(handle->TimeMs(), -1);
@@ -100,7 +126,7 @@ TEST(Pinger, DestroyingThePingerEndsItsPings) {
     Engine::MainThread::Clear();
     auto pinger = std::make_unique<Pinger>(10s);
     // Whether or not the reply has come by the time the pinger goes, the handle ends up done.
-    auto handle = pinger->Ping("::1");
+    auto handle = pinger->Ping("::1", 443);
     pinger.reset();
     DrainAll();
     EXPECT_TRUE(handle->IsDone());

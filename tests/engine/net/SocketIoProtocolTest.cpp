@@ -193,8 +193,31 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         OpenCase{"upgrades not an array",
                  R"(0{"sid":"s","upgrades":"websocket","pingInterval":1,"pingTimeout":1})", false},
-        OpenCase{"not JSON", "0{", false}, OpenCase{"not an object", "0[]", false}),
+        OpenCase{"not JSON", "0{", false}, OpenCase{"not an object", "0[]", false},
+        // durations whose sum would pass 2^63
+        OpenCase{
+            "huge durations",
+            R"(0{"sid":"s","upgrades":[],"pingInterval":9223372036854775807,"pingTimeout":9223372036854775807})",
+            false},
+        OpenCase{"pingTimeout past 2^63",
+                 R"(0{"sid":"s","upgrades":[],"pingInterval":25000,"pingTimeout":18446744073709551615})",
+                 false},
+        OpenCase{"pingInterval past 32 bits",
+                 R"(0{"sid":"s","upgrades":[],"pingInterval":2147483648,"pingTimeout":20000})", false}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// The socket reads frames with the reader the REST answers use: too deep is refused, and a wide object
+// costs no more than its size.
+TEST(SocketIoProtocol, EventsNestedTooDeepAreMalformed) {
+    auto nested = [](int depth) {
+        return R"(42["dot-and-box:add-line",)" + std::string(depth, '[') + std::string(depth, ']') + "]";
+    };
+    EXPECT_EQ(SocketIoProtocol::Decode(nested(100)).Kind, Kind::Event);
+    EXPECT_EQ(SocketIoProtocol::Decode(nested(100000)).Kind, Kind::Malformed);
+    std::string open = R"(0{"sid":"lv_VI97HAXpY6yYWAAAC","pingInterval":25000,"pingTimeout":20000,"x":)";
+    EXPECT_EQ(SocketIoProtocol::Decode(open + std::string(100000, '[') + std::string(100000, ']') + "}").Kind,
+              Kind::Malformed);
+}
 
 TEST(SocketIoProtocol, EncodesWhatTheClientSends) {
     EXPECT_EQ(SocketIoProtocol::EncodeConnect(), "40");
