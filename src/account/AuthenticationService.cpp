@@ -4,6 +4,7 @@
 #include "foundation/SaveManager.h"
 #include "foundation/SceneLoader.h"
 #include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 #include <fmt/format.h>
 
 namespace Game::Network::Rest::Services::Authentication {

@@ -4,6 +4,8 @@
 #include "engine/core/Random.h"
 #include "foundation/Log.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 
 #include <set>
 #include <stdexcept>

@@ -6,6 +6,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/DataHolder.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 // ---- ChangeAvatar ----
 

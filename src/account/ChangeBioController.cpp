@@ -5,6 +5,7 @@
 #include "foundation/InfoPopup.h"
 #include "network/NetworkClient.h"
 #include "shop/UserPropertiesController.h"
+#include "network/rest/ServiceHandler.h"
 
 ChangeBioView* ChangeBioController::View() const {
     return _viewInstance.Get();

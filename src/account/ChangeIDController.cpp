@@ -7,6 +7,7 @@
 #include "foundation/Log.h"
 #include "network/NetworkClient.h"
 #include "network/settings/Models.h"
+#include "network/rest/ServiceHandler.h"
 
 namespace {
 using Game::Network::Rest::Services::Authentication::Models::PlayerSchema;

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/InfoPopup.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 #include <fmt/format.h>
 

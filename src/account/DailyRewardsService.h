@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Task.h"
-#include "engine/json/Json.h"
+#include "engine/json/Model.h"
 #include "engine/text/DateTime.h"
 #include "network/rest/Models.h"
 #include "network/rest/Repository.h"

@@ -12,6 +12,7 @@
 #include "foundation/Log.h"
 #include "foundation/SceneLoader.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 #include <regex>
 

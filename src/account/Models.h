@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/json/Json.h"
+#include "engine/json/Model.h"
 #include "engine/json/Omit.h"
 #include "engine/text/DateTime.h"
 #include "engine/text/TimeSpan.h"

@@ -14,6 +14,7 @@
 #include "foundation/OptionsPrivacyPolicyController.h"
 #include "foundation/SceneLoader.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 #include <memory>
 

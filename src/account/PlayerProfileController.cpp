@@ -12,6 +12,8 @@
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
 #include "network/settings/GameSettingsService.h"
+#include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 
 namespace {
 using Game::Network::Rest::Services::Authentication::Models::UpdateProfileParams;

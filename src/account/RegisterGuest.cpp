@@ -18,6 +18,7 @@
 #include "foundation/Log.h"
 #include "foundation/SceneLoader.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 using Engine::Ref;
 using Game::Network::NetworkClient;

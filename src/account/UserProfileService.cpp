@@ -1,6 +1,7 @@
 #include "account/UserProfileService.h"
 #include "engine/json/MaskStringValues.h"
 #include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 
 namespace Game::Network::Rest::Services::UserProfile::Repositories {
 

@@ -6,6 +6,7 @@
 #include "foundation/InfoPopup.h"
 #include "matches/CoinMirror.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 #include <algorithm>
 #include <limits>

@@ -9,6 +9,7 @@
 #include "network/NetworkClient.h"
 #include "network/settings/GameSettingsService.h"
 #include "shop/MarketIntentsController.h"
+#include "network/rest/ServiceHandler.h"
 
 using Engine::L10n::Localization;
 using Game::Network::NetworkClient;

@@ -9,6 +9,7 @@
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
 #include "network/settings/GameSettingsService.h"
+#include "engine/json/Json.h"
 
 using Game::Network::NetworkClient;
 using Game::Network::Rest::ServiceHandler;

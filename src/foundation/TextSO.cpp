@@ -1,5 +1,6 @@
 #include "foundation/TextSO.h"
 #include "engine/assets/Assets.h"
+#include "engine/json/Json.h"
 
 #include <stdexcept>
 

@@ -4,6 +4,7 @@
 #include "engine/core/Task.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/ColorUtility.h"
+#include "engine/json/Json.h"
 
 #include <stdexcept>
 

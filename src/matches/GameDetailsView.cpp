@@ -16,6 +16,8 @@
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
 #include "network/settings/GameSettingsService.h"
+#include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 
 #include <algorithm>
 #include <cctype>

@@ -15,6 +15,9 @@
 #include "matches/MatchmakeService.h"
 #include "network/NetworkClient.h"
 #include "social/ChatService.h"
+#include "network/rest/ServiceHandler.h"
+#include "network/socket/SocketHandler.h"
+#include "engine/json/Json.h"
 
 #include <algorithm>
 #include <cmath>

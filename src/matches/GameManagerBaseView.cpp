@@ -12,6 +12,7 @@
 #include "foundation/DataHolder.h"
 #include "matches/GameManagerBase.h"
 #include "network/NetworkClient.h"
+#include "network/socket/SocketHandler.h"
 
 using Engine::L10n::Localization;
 

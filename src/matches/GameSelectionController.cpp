@@ -13,6 +13,8 @@
 #include "matches/GameDetailsView.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
+#include "network/socket/SocketHandler.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "account/Models.h"
-#include "engine/json/Json.h"
+#include "engine/json/Model.h"
 
 #include <cstdint>
 #include <string>

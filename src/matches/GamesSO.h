@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/json/Json.h"
+#include "engine/json/Model.h"
 
 #include <cstdint>
 #include <memory>

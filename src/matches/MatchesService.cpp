@@ -1,5 +1,6 @@
 #include "matches/MatchesService.h"
 #include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 
 namespace Game::Network::Rest::Services::Matches::Repository {
 

@@ -1,6 +1,7 @@
 #include "matches/MatchmakeService.h"
 #include "matches/GameSelectionController.h"
 #include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 
 #include <stdexcept>
 

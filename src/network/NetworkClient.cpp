@@ -4,6 +4,8 @@
 #include "engine/platform/Platform.h"
 #include "foundation/InfoPopup.h"
 #include "foundation/LoggerManager.h"
+#include "network/rest/ServiceHandler.h"
+#include "network/socket/SocketHandler.h"
 
 namespace Game::Network {
 

@@ -2,11 +2,18 @@
 #include "engine/core/Scenes.h"
 #include "engine/core/Task.h"
 #include "foundation/Singleton.h"
-#include "network/rest/ServiceHandler.h"
-#include "network/socket/SocketHandler.h"
 
 #include <memory>
 #include <string>
+
+// Only named here: a file that talks to the handler or the socket includes network/rest/ServiceHandler.h or
+// network/socket/SocketHandler.h itself.
+namespace Game::Network::Rest {
+class ServiceHandler;
+}
+namespace Game::Network::Socket {
+class SocketHandler;
+}
 
 namespace Game::Network {
 

@@ -2,6 +2,7 @@
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
 #include "shop/ShopService.h"
+#include "network/rest/ServiceHandler.h"
 
 #include <algorithm>
 

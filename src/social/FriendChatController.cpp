@@ -11,6 +11,7 @@
 #include "social/FriendChatView.h"
 #include "social/FriendsController.h"
 #include "social/FriendsService.h"
+#include "engine/json/Json.h"
 
 #include <optional>
 #include <ranges>

@@ -5,6 +5,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/Sprites.h"
 #include "engine/ui/Image.h"
+#include "engine/json/Json.h"
 
 #include <filesystem>
 #include <fstream>

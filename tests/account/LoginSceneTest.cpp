@@ -2,6 +2,7 @@
 #include "account/LoginController.h"
 #include "engine/core/UnhandledErrors.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 
 using namespace Engine;
 using Game::Network::Rest::ServiceHandler;

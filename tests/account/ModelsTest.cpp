@@ -2,6 +2,7 @@
 #include "engine/core/Clock.h"
 #include "engine/testing/TestEngine.h"
 #include "foundation/SaveManager.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

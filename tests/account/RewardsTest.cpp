@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "foundation/InfoPopup.h"
 #include "matches/LastGameResults.h"
+#include "engine/json/Json.h"
 
 namespace {
 using namespace AccountTesting;

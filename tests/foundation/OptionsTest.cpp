@@ -9,6 +9,7 @@
 #include "foundation/OptionsPrivacyPolicyController.h"
 #include "foundation/OptionsThemeController.h"
 #include "foundation/TextSO.h"
+#include "engine/json/Json.h"
 
 #include <map>
 

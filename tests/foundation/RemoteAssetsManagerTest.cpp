@@ -6,6 +6,7 @@
 #include "engine/testing/TestEngine.h"
 #include "foundation/RemoteAssetUpdater.h"
 #include "tests/engine/TempAssetFolder.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

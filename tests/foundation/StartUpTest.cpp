@@ -6,6 +6,7 @@
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
 #include "network/settings/Models.h"
+#include "network/socket/SocketHandler.h"
 
 using namespace Engine;
 using Game::Network::NetworkClient;

@@ -18,6 +18,7 @@
 #include "foundation/ThemeSO.h"
 #include "foundation/ThemeWidgets.h"
 #include "scenes/Widgets.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

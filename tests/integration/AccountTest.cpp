@@ -16,6 +16,8 @@
 #include "foundation/DataHolder.h"
 #include "matches/LastGameResults.h"
 #include "shop/UserPropertiesController.h"
+#include "engine/json/Json.h"
+#include "network/rest/ServiceHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "engine/net/BeastHttpTransport.h"
+#include "engine/json/Json.h"
 
 Engine::Json::Value StandIn::Call(const std::string& base, const std::string& caFile,
                                   const std::string& method, const std::string& path,

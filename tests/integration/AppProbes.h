@@ -7,6 +7,7 @@
 #include "engine/ui/UiTree.h"
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
+#include "network/socket/SocketHandler.h"
 
 #include <string>
 

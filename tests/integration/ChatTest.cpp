@@ -2,6 +2,9 @@
 #include "engine/core/Scenes.h"
 #include "social/ChatController.h"
 #include "social/ChatService.h"
+#include "engine/json/Json.h"
+#include "network/rest/ServiceHandler.h"
+#include "network/socket/SocketHandler.h"
 
 #include <gtest/gtest.h>
 

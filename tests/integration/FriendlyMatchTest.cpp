@@ -11,6 +11,7 @@
 #include "social/FriendChatController.h"
 #include "social/FriendChatView.h"
 #include "social/InviteToMatchView.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "matches/GameSelectionController.h"
 #include "matches/InGameChatView.h"
 #include "social/MessageInstanceView.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

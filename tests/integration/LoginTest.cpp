@@ -2,6 +2,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiTree.h"
+#include "engine/json/Json.h"
+#include "network/socket/SocketHandler.h"
 
 #include <gtest/gtest.h>
 

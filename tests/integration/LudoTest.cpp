@@ -10,6 +10,7 @@
 #include "matches/GameManagerBaseView.h"
 #include "matches/GameSelectionController.h"
 #include "matches/ResultsViews.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "matches/GameManagerBase.h"
 #include "matches/GameSelectionController.h"
 #include "matches/ResultsViews.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

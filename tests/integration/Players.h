@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "matches/GameDetailsView.h"
 #include "matches/GameSelectionController.h"
+#include "network/rest/ServiceHandler.h"
 #include <gtest/gtest.h>
 
 #include <optional>

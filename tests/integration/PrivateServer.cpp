@@ -1,5 +1,6 @@
 #include "PrivateServer.h"
 #include "StandIn.h"
+#include "engine/json/Json.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -3,6 +3,8 @@
 #include "AppProbes.h"
 #include "PrivateServer.h"
 #include "foundation/LoggerManager.h"
+#include "engine/json/Json.h"
+#include "network/socket/MatchModels.h"
 
 #include <gtest/gtest.h>
 

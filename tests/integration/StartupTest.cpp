@@ -1,4 +1,6 @@
 #include "AppHarness.h"
+#include "network/rest/ServiceHandler.h"
+#include "network/socket/SocketHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,7 @@
 #include "social/GroupsController.h"
 #include "social/InviteToMatchView.h"
 #include "social/MessageInstanceView.h"
+#include "engine/json/Json.h"
 
 using Engine::Net::HttpMethod;
 using Engine::Testing::UiDriver;

@@ -8,6 +8,7 @@
 #include "matches/InGameChatView.h"
 #include "matches/InGameFriendRequest.h"
 #include "social/MessageInstanceView.h"
+#include "engine/json/Json.h"
 
 using Engine::Net::HttpMethod;
 using Engine::Testing::UiDriver;

@@ -9,6 +9,7 @@
 #include "engine/ui/UiTree.h"
 #include "foundation/InfoPopup.h"
 #include "matches/GameDetailsView.h"
+#include "engine/json/Json.h"
 
 using Engine::Net::HttpMethod;
 using Engine::Testing::UiDriver;

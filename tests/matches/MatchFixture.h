@@ -15,6 +15,7 @@
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
 #include "scenes/SceneRegistry.h"
+#include "network/socket/SocketHandler.h"
 
 #include <gtest/gtest.h>
 

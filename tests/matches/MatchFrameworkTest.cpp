@@ -6,6 +6,7 @@
 #include "games/shared/OnlineGameManager.h"
 #include "matches/GameManagerBaseView.h"
 #include "matches/ResultsViews.h"
+#include "engine/json/Json.h"
 
 #include <set>
 

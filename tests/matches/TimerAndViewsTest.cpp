@@ -8,6 +8,7 @@
 #include "matches/MatchTimer.h"
 #include "matches/ResultsViews.h"
 #include "network/settings/Models.h"
+#include "engine/json/Json.h"
 
 using Engine::Audio::AudioMonitor;
 using Engine::Net::HttpMethod;

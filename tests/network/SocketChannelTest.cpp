@@ -1,8 +1,9 @@
-#include "network/socket/SocketChannel.h"
+#include "network/socket/SocketChannelBinding.h"
 #include "engine/core/Console.h"
 #include "engine/core/Scenes.h"
 #include "engine/testing/TestEngine.h"
 #include "foundation/LoggerManager.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,9 @@
 #include "../foundation/Fixture.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
+#include "network/socket/SocketHandler.h"
+#include "engine/json/Json.h"
+#include "network/socket/MatchModels.h"
 
 using namespace Engine;
 using Game::Network::NetworkClient;

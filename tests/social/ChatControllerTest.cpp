@@ -4,6 +4,7 @@
 #include "scenes/ChatTemplates.h"
 #include "social/ChatMessageRows.h"
 #include "social/MessageInstanceView.h"
+#include "engine/json/Json.h"
 
 using Engine::Net::HttpMethod;
 using ChatMessagePacket = ChatController::ChatMessagePacket;

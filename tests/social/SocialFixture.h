@@ -11,6 +11,7 @@
 #include "network/rest/ServiceHandler.h"
 #include "social/ChatService.h"
 #include "social/FriendsService.h"
+#include "network/socket/SocketHandler.h"
 
 #include <gtest/gtest.h>
 

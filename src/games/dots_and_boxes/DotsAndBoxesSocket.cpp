@@ -1,4 +1,5 @@
 #include "games/dots_and_boxes/DotsAndBoxesSocket.h"
+#include "network/socket/SocketChannelBinding.h"
 
 namespace Game::Network::Socket::Games::DotsAndBoxes {
 

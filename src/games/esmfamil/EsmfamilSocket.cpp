@@ -1,4 +1,5 @@
 #include "games/esmfamil/EsmfamilSocket.h"
+#include "network/socket/SocketChannelBinding.h"
 
 namespace Game::Network::Socket::Games::Esmfamil {
 

@@ -8,6 +8,7 @@
 #include "matches/GameSelectionController.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 #include "network/socket/SocketHandler.h"
 
 namespace Games::Esmfamil {

@@ -10,6 +10,8 @@
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
 #include "network/socket/SocketHandler.h"
+#include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "games/ludo/LudoBoard.h"
 #include "engine/assets/Assets.h"
+#include "engine/json/Json.h"
 
 #include <set>
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "games/ludo/LudoGame.h"
 #include "network/rest/ServiceHandler.h"
+#include "engine/json/Json.h"
 
 namespace Game::Network::Rest::Services::Games::Ludo {
 

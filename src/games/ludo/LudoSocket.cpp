@@ -1,4 +1,5 @@
 #include "games/ludo/LudoSocket.h"
+#include "network/socket/SocketChannelBinding.h"
 
 namespace Game::Network::Socket::Games::Ludo {
 

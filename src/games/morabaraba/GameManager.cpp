@@ -9,6 +9,7 @@
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
 #include "games/morabaraba/MorabarabaSocket.h"
+#include "network/rest/ServiceHandler.h"
 #include "network/socket/SocketHandler.h"
 
 #include <algorithm>

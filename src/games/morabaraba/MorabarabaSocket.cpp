@@ -1,4 +1,5 @@
 #include "games/morabaraba/MorabarabaSocket.h"
+#include "network/socket/SocketChannelBinding.h"
 
 namespace Game::Network::Socket::Games::Morabaraba {
 

@@ -10,6 +10,7 @@
 #include "games/snakes_and_ladders/SnakeLadderSocket.h"
 #include "matches/GamesService.h"
 #include "network/NetworkClient.h"
+#include "network/rest/ServiceHandler.h"
 #include "network/socket/SocketHandler.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "games/snakes_and_ladders/SnakeLadderSocket.h"
+#include "network/socket/SocketChannelBinding.h"
 
 namespace Game::Network::Socket::Games::SnakeLadder {
 

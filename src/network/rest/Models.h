@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/json/Json.h"
+#include "engine/json/Model.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,14 +33,6 @@ struct RequestArrayResult {
                        Engine::Json::Field("ErrorCode", &RequestArrayResult::ErrorCode),
                        Engine::Json::Field("StatusCode", &RequestArrayResult::StatusCode),
                        Engine::Json::Field("Data", &RequestArrayResult::Data))
-};
-
-// The server's envelope of every answer.
-struct ResponsePacket {
-    std::optional<std::string> Message;
-    Engine::Json::Value Data;
-    ENGINE_JSON_FIELDS(Engine::Json::Field("message", &ResponsePacket::Message),
-                       Engine::Json::Field("data", &ResponsePacket::Data))
 };
 
 // A group member's role, and the kind of a group system message.

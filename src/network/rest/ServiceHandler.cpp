@@ -22,6 +22,7 @@
 #include "shop/ShopService.h"
 #include "social/ChatService.h"
 #include "social/FriendsService.h"
+#include "engine/json/Json.h"
 
 #include <fmt/format.h>
 

@@ -41,6 +41,18 @@ namespace Game::Network::Rest::Services::DailyReward {
 class IDailyRewardsService;
 }
 
+namespace Game::Network::Rest::Models {
+
+// The server's envelope of every answer.
+struct ResponsePacket {
+    std::optional<std::string> Message;
+    Engine::Json::Value Data;
+    ENGINE_JSON_FIELDS(Engine::Json::Field("message", &ResponsePacket::Message),
+                       Engine::Json::Field("data", &ResponsePacket::Data))
+};
+
+} // namespace Game::Network::Rest::Models
+
 namespace Game::Network::Rest {
 
 // The one REST transport of the app and the registry of its services. Applies the sign-in gate, adds the

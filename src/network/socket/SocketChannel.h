@@ -1,14 +1,13 @@
 #pragma once
 #include "engine/core/Event.h"
-#include "engine/core/UnhandledErrors.h"
-#include "engine/json/Json.h"
-#include "engine/net/ISocketIoClient.h"
 #include "foundation/Log.h"
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
+
+namespace Engine::Net {
+class ISocketIoClient;
+}
 
 namespace Game::Network::Socket {
 
@@ -22,6 +21,9 @@ namespace Game::Network::Socket {
 // - Subscribers are called in the order they were added; Remove stops one (Engine::Event's rules).
 // - The event lives in a shared block that the connection's handler holds weakly, so the handler never
 //   outlives it: an event arriving after the channel is gone reaches nobody and writes nothing.
+//
+// This header only names the packet types. The constructor, which reads packets, is defined in
+// SocketChannelBinding.h: the .cpp that builds a socket includes that one.
 template <class P>
 class SocketChannel {
 public:
@@ -29,26 +31,7 @@ public:
     using Handler = typename Engine::Event<const P&>::Handler;
 
     SocketChannel(Engine::Net::ISocketIoClient& connection, std::string name, std::string receivedLine,
-                  std::string emittedLine = {})
-        : _core(std::make_shared<Core>()) {
-        _core->name = std::move(name);
-        _core->receivedLine = std::move(receivedLine);
-        _core->emittedLine = std::move(emittedLine);
-        std::weak_ptr<Core> weak = _core;
-        connection.On(_core->name, [weak](const Engine::Json::Value& payload) {
-            auto core = weak.lock();
-            if (!core) return;
-            std::optional<P> packet;
-            try {
-                packet = Engine::Json::FromJson<P>(payload);
-            } catch (...) {
-                Engine::UnhandledErrors::Report("socket event \"" + core->name + "\"",
-                                                std::current_exception());
-                return;
-            }
-            Raise(*core, core->receivedLine, *packet);
-        });
-    }
+                  std::string emittedLine = {});
     SocketChannel(const SocketChannel&) = delete;
     SocketChannel& operator=(const SocketChannel&) = delete;
 
@@ -77,15 +60,12 @@ private:
         std::string name;
         std::string receivedLine;
         std::string emittedLine;
+        std::string (*describe)(const P&) = nullptr; // the packet as its lines show it
     };
 
     static void Raise(const Core& core, const std::string& prefix, const P& packet) {
-        if (Logger::Log::IsOn(Logger::Log::Level::NetworkInfo)) {
-            if constexpr (requires { P::TYPE_NAME; })
-                Logger::Log::Write(Logger::Log::Level::NetworkInfo, prefix + P::TYPE_NAME);
-            else
-                Logger::Log::Write(Logger::Log::Level::NetworkInfo, prefix + Engine::Json::ToText(packet));
-        }
+        if (Logger::Log::IsOn(Logger::Log::Level::NetworkInfo))
+            Logger::Log::Write(Logger::Log::Level::NetworkInfo, prefix + core.describe(packet));
         core.event.Raise(packet);
     }
 

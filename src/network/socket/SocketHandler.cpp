@@ -1,4 +1,5 @@
 #include "network/socket/SocketHandler.h"
+#include "engine/net/ISocketIoClient.h"
 #include "engine/platform/Platform.h"
 #include "foundation/Log.h"
 #include "foundation/SaveManager.h"
@@ -9,6 +10,9 @@
 #include "games/snakes_and_ladders/SnakeLadderSocket.h"
 #include "network/NetworkClient.h"
 #include "network/rest/ServiceHandler.h"
+#include "network/socket/MatchModels.h"
+#include "network/socket/SocketChannelBinding.h"
+#include "social/ChatModels.h"
 #include "social/ChatService.h"
 
 namespace Game::Network::Socket {
@@ -78,6 +82,10 @@ void SocketHandler::SetUp() {
     _connection->OnError([](const std::string& text) { Logger::Log::NetworkError(text); });
     _connection->OnReconnecting([](int) { Logger::Log::NetworkInfo("Socket is reconnecting..."); });
     _connection->Open();
+}
+
+void SocketHandler::EmitOnTurnChanged(const Match::Models::UserTurnPacket& packet) {
+    OnTurnChange.Emit(packet);
 }
 
 } // namespace Game::Network::Socket

@@ -1,12 +1,22 @@
 #pragma once
-#include "engine/net/ISocketIoClient.h"
-#include "network/socket/MatchModels.h"
 #include "network/socket/SocketChannel.h"
-#include "social/ChatModels.h"
 
 #include <memory>
 #include <string>
 
+// Only named here: the packets (network/socket/MatchModels.h, social/ChatModels.h) and the game sockets
+// (games/<game>/<Game>Socket.h) are included by the files that use them.
+namespace Game::Network::Socket::Match::Models {
+struct UserLeavePacket;
+struct MatchStartPacket;
+struct MatchEndPacket;
+struct UserTurnPacket;
+struct InGameChatMessagePacket;
+struct DeleteMessageResponse;
+} // namespace Game::Network::Socket::Match::Models
+namespace Game::Network::Rest::Services::Chat::Models {
+struct ChatMessagePacket;
+}
 namespace Game::Network::Socket::Games::Ludo {
 struct LudoSocket;
 }
@@ -36,7 +46,7 @@ public:
 
     void Close();
     bool IsConnected() const { return _isConnected; }
-    void EmitOnTurnChanged(const Match::Models::UserTurnPacket& packet) { OnTurnChange.Emit(packet); }
+    void EmitOnTurnChanged(const Match::Models::UserTurnPacket& packet);
 
 private:
     // declared before the channels, which bind on it as they are built

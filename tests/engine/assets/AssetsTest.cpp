@@ -1,6 +1,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/Sprites.h"
 #include "tests/engine/TempAssetFolder.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

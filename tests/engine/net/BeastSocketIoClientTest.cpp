@@ -6,6 +6,7 @@
 #include "support/TestCertificates.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSocketIoServer.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/testing/TestEngine.h"
 #include "tests/engine/TempAssetFolder.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

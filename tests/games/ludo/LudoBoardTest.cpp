@@ -1,6 +1,7 @@
 #include "games/ludo/LudoBoard.h"
 #include "engine/assets/Assets.h"
 #include "engine/testing/TestEngine.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

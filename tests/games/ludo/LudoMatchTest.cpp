@@ -6,6 +6,7 @@
 #include "games/ludo/GameManager.h"
 #include "games/ludo/GameManagerView.h"
 #include "matches/ResultsViews.h"
+#include "engine/json/Json.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
 #include "games/ludo/LudoPackets.h"
 #include "matches/GamesModels.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 

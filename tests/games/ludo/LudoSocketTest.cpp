@@ -4,6 +4,7 @@
 #include "engine/testing/TestEngine.h"
 #include "foundation/LoggerManager.h"
 #include "network/socket/SocketHandler.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 
