@@ -18,12 +18,13 @@ struct Command {
         Wait,
         Show,
         Quit,
+        Screenshot, // the window's picture as PNG
         ExpectScene,
         ExpectText,
         ExpectNoText,
     };
     Kind kind = Kind::None;
-    std::string target; // Tap, Type, Clear, Toggle
+    std::string target; // Tap, Type, Clear, Toggle; Screenshot: the file
     std::string text;   // Type: what is typed; ExpectScene: the scene; ExpectText, ExpectNoText: the text
     bool on = false;    // Toggle
     double seconds = 0; // Wait

@@ -12,7 +12,7 @@ std::string Usage() {
     return "usage: boardgames [--virtual-time] [--start-time UTC] [--seconds S] [--data-dir DIR] [--seed N] "
            "[--log-file FILE]\n"
            "                  [--locale fa|en] [--script FILE] [--server https://HOST:PORT] [--ca-file PEM]\n"
-           "                  [--open-urls] [--stand-in-store] [--expect-timeout S]\n";
+           "                  [--open-urls] [--stand-in-store] [--expect-timeout S] [--window]\n";
 }
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options& out) {
@@ -30,6 +30,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& out) {
             out.openUrls = true;
         } else if (a == "--stand-in-store") {
             out.standInStore = true;
+        } else if (a == "--window") {
+            out.window = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--start-time") {

@@ -25,6 +25,7 @@ struct Options {
     std::string caFile;
     bool openUrls = false;
     bool standInStore = false;
+    bool window = false; // draw in a window as well, and take the mouse and keyboard
     bool help = false;
 };
 

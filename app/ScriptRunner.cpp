@@ -119,6 +119,12 @@ Outcome CommandRunner::Run(const Command& c) {
         return {};
     case Kind::Quit:
         return {Status::Quit, {}};
+    case Kind::Screenshot: {
+        if (!_host.screenshot) return Failed("screenshot needs the window (--window)");
+        std::string error = _host.screenshot(c.target);
+        if (!error.empty()) return Failed(error);
+        return {};
+    }
     case Kind::ExpectScene:
     case Kind::ExpectText:
     case Kind::ExpectNoText:

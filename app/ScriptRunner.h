@@ -22,6 +22,8 @@ struct Host {
     bool visualOrder = false;
     // How long an expectation may take to come true, in seconds of clock time.
     double expectTimeout = 10;
+    // Saves the window's picture as PNG: an error text, or empty. Unset without a window.
+    std::function<std::string(const std::string&)> screenshot;
 };
 
 struct Outcome {

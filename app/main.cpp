@@ -2,6 +2,7 @@
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "app/TerminalPresenter.h"
+#include "app/WindowPresenter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
@@ -71,10 +72,32 @@ int main(int argc, char** argv) {
 
     App::FrameStepper stepper(options.seconds);
     const bool visualOrder = isatty(STDOUT_FILENO) == 1;
+    // The window, with --window: drawn in the presenter phase, its events taken in before each frame.
+    std::shared_ptr<App::WindowPresenter> window;
+    if (options.window) {
+        try {
+            window = std::make_shared<App::WindowPresenter>();
+        } catch (const std::exception& e) {
+            std::cerr << "boardgames: " << e.what() << "\n";
+            return 2;
+        }
+        Engine::EngineLoop::AddPhaseHook(Engine::Phase::Presenter, [weak = std::weak_ptr(window)] {
+            if (auto w = weak.lock()) w->OnFrame();
+        });
+    }
+    App::WindowPresenter* const shown = window.get();
+    auto step = [&stepper, shown](bool paced) {
+        if (shown) shown->PumpEvents();
+        return stepper.Step(paced);
+    };
+    auto withWindow = [shown](App::Host& host) {
+        if (shown) host.screenshot = [shown](const std::string& file) { return shown->Screenshot(file); };
+    };
     int exitCode = 0;
     if (!options.script.empty()) {
         App::Host host;
-        host.step = [&stepper] { return stepper.Step(); };
+        host.step = [step] { return step(false); };
+        withWindow(host);
         host.print = [](const std::string& text) { std::cout << text << std::flush; };
         host.visualOrder = visualOrder;
         if (options.expectTimeout) host.expectTimeout = *options.expectTimeout;
@@ -91,13 +114,15 @@ int main(int argc, char** argv) {
             std::cout, visualOrder, input.Attached() && isatty(STDIN_FILENO) == 1);
         Engine::EngineLoop::AddPhaseHook(Engine::Phase::Presenter, [presenter] { presenter->OnFrame(); });
         App::Host host;
-        host.step = [&stepper] { return stepper.Step(); };
+        host.step = [step] { return step(false); };
         host.print = [presenter](const std::string& text) { presenter->Print(text); };
         host.visualOrder = visualOrder;
+        withWindow(host);
         App::CommandRunner runner(std::move(host));
-        App::RunTerminal(input, *presenter, runner, [&stepper] { return stepper.Step(true); });
+        App::RunTerminal(input, *presenter, runner, [step] { return step(true); });
     }
     Engine::EngineLoop::Shutdown();
+    window.reset();
     Engine::Platform::Reset();
     // closing the transports drops their completions; what that frees may leave work behind
     Engine::EngineLoop::Shutdown();

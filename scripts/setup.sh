@@ -9,6 +9,7 @@ PACKAGES=(
   libboost-dev libboost-system-dev libssl-dev openssl ca-certificates
   nlohmann-json3-dev libfmt-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   nodejs npm
 )
 
