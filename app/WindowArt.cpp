@@ -384,9 +384,17 @@ void DrawNamed(Canvas& c, const std::string& name) {
 
 } // namespace
 
+bool Known(const std::string& sprite) {
+    try {
+        return Engine::Resources::Sprites::Has(sprite);
+    } catch (const std::exception&) {
+        return false; // no catalogue, or an unreadable one
+    }
+}
+
 Picture Draw(const std::string& sprite) {
     int w = 128, h = 128;
-    if (Engine::Resources::Sprites::Has(sprite)) {
+    if (Known(sprite)) {
         const auto s = Engine::Resources::Sprites::Get(sprite);
         if (s->Width > 0 && s->Height > 0) w = s->Width, h = s->Height;
     }

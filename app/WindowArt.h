@@ -14,6 +14,9 @@ struct Picture {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
 };
 
+// The sprite catalogue has the name (false, too, when there is no catalogue).
+bool Known(const std::string& sprite);
+
 // The picture of a sprite of the catalogue; a plain rounded card for a name it has no drawing for.
 Picture Draw(const std::string& sprite);
 

@@ -1,4 +1,5 @@
 #include "app/WindowLayout.h"
+#include "app/WindowArt.h"
 #include "engine/assets/Sprites.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scenes.h"
@@ -100,7 +101,7 @@ const Ui::Image* SpriteImage(const SceneObject& o) {
 // The size a sprite is drawn at when nothing else sets it.
 Engine::Vector2 SpriteSize(const Ui::Image& image) {
     Engine::Vector2 size{120, 120};
-    if (Engine::Resources::Sprites::Has(image.Sprite())) {
+    if (WindowArt::Known(image.Sprite())) {
         const auto sprite = Engine::Resources::Sprites::Get(image.Sprite());
         if (sprite->Width > 0 && sprite->Height > 0)
             size = {static_cast<float>(sprite->Width), static_cast<float>(sprite->Height)};
@@ -425,7 +426,14 @@ Frame Compute(const TextHeight& textHeight, float pageScroll) {
                 frame.contentHeight = std::max(frame.contentHeight, box.h);
                 box.y -= pageScroll;
             }
+            const size_t first = frame.items.size();
             layouter.Place(*root, box, screen, 1, popup, popup);
+            // what was moved below the stacking (an anchored position) counts too
+            if (!popup)
+                for (size_t i = first; i < frame.items.size(); ++i)
+                    if (!frame.items[i].overlay && frame.items[i].box.h < CANVAS_HEIGHT * 4)
+                        frame.contentHeight =
+                            std::max(frame.contentHeight, frame.items[i].box.y + frame.items[i].box.h + pageScroll);
         }
     return frame;
 }

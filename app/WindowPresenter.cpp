@@ -846,6 +846,10 @@ void WindowPresenter::CanvasToWindow(float x, float y, int& wx, int& wy) const {
     SDL_RenderLogicalToWindow(_impl->renderer, x, y, &wx, &wy);
 }
 
+uint32_t WindowPresenter::WindowId() const {
+    return SDL_GetWindowID(_impl->window);
+}
+
 int64_t WindowPresenter::DrawnFrames() const {
     return _impl->drawn;
 }

@@ -31,6 +31,8 @@ public:
     const WindowLayout::Frame& LastFrame() const;
     // A canvas point in window pixels, and back.
     void CanvasToWindow(float x, float y, int& wx, int& wy) const;
+    // The SDL window's id, which the events of its mouse and keyboard carry.
+    uint32_t WindowId() const;
     // How many frames were drawn.
     int64_t DrawnFrames() const;
 
