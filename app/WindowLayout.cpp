@@ -40,12 +40,19 @@ const Item* Frame::Find(const SceneObject* object) const {
 
 namespace {
 
-template <class T>
-T* Enabled(const SceneObject& o) {
-    for (T* c : o.GetComponents<T>())
-        if (c->IsEnabled()) return c;
-    return nullptr;
+
+
+} // namespace
+
+bool Shown(const SceneObject& o) {
+    if (o.IsDead() || !o.IsActiveSelf() || o.IsDestroying()) return false;
+    for (const auto& c : o.Components())
+        if (const auto* g = dynamic_cast<const Ui::CanvasGroup*>(c.get()); g && !c->IsDead() && g->IsEnabled() && g->Alpha() <= 0)
+            return false;
+    return true;
 }
+
+namespace {
 
 bool HasClickHandler(const SceneObject& o) {
     for (const auto& c : o.Components())
@@ -78,13 +85,6 @@ bool IsOverlay(const SceneObject& o) {
     if (IsPopup(o)) return true;
     const std::string& n = o.Name();
     return (n.starts_with("results") || n.find("Results") != std::string::npos) && !IsWidget(o);
-}
-
-bool Shown(const SceneObject& o) {
-    if (o.IsDead() || !o.IsActiveSelf() || o.IsDestroying()) return false;
-    for (const Ui::CanvasGroup* g : o.GetComponents<Ui::CanvasGroup>())
-        if (g->IsEnabled() && g->Alpha() <= 0) return false;
-    return true;
 }
 
 bool Placed(const SceneObject& o) {
@@ -176,8 +176,9 @@ public:
     Layouter(const TextHeight& textHeight, Frame& frame) : _textHeight(textHeight), _frame(frame) {}
 
     void Place(SceneObject& o, Box box, Box clip, float alpha, bool overlay, bool shade = false) {
-        for (const Ui::CanvasGroup* g : o.GetComponents<Ui::CanvasGroup>())
-            if (g->IsEnabled()) alpha *= g->Alpha();
+        for (const auto& c : o.Components())
+            if (const auto* g = dynamic_cast<const Ui::CanvasGroup*>(c.get()); g && !c->IsDead() && g->IsEnabled())
+                alpha *= g->Alpha();
         _frame.items.push_back({&o, box, clip, alpha, overlay, shade});
         const auto* scroll = Enabled<Ui::ScrollRect>(o);
         const SceneObject* content = nullptr;

@@ -57,6 +57,18 @@ struct Frame {
 // taller than the canvas up by that much.
 Frame Compute(const TextHeight& textHeight, float pageScroll = 0);
 
+// The first enabled component of a kind on the object (no allocation: the window asks this often).
+template <class T>
+T* Enabled(const Engine::SceneObject& o) {
+    for (const auto& c : o.Components())
+        if (!c->IsDead() && c->IsEnabled())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+// Shown here: active, not being destroyed, and no enabled canvas group at alpha 0 on it.
+bool Shown(const Engine::SceneObject& o);
+
 // The heights the layout gives each kind of widget, in canvas units.
 constexpr float BUTTON_HEIGHT = 100;
 constexpr float FIELD_HEIGHT = 100;

@@ -3,6 +3,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Scenes.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Bidi.h"
 #include "engine/ui/Button.h"
@@ -21,10 +23,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -56,12 +60,7 @@ const char* const BOLD_FONT_PATHS[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
-template <class T>
-T* Enabled(const SceneObject& o) {
-    for (T* c : o.GetComponents<T>())
-        if (c->IsEnabled()) return c;
-    return nullptr;
-}
+using WindowLayout::Enabled;
 
 uint8_t Byte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
@@ -147,6 +146,7 @@ struct WindowPresenter::Impl {
     std::unordered_map<std::string, TextBlock> texts;
     WindowLayout::Frame frame;
     uint64_t shownSignature = 0;
+    uint64_t laidOutSignature = 0;
     bool forceDraw = true;
     int64_t frameNumber = 0;
     int64_t drawn = 0;
@@ -157,6 +157,7 @@ struct WindowPresenter::Impl {
     bool pointerDown = false, dragging = false;
     Engine::Ref<SceneObject> scrolling; // the scroll view a drag moves, null for the page
     bool textInputOn = false;
+    std::chrono::steady_clock::time_point presentedAt{};
 
     ~Impl() {
         for (auto& [key, block] : texts)
@@ -392,8 +393,22 @@ struct WindowPresenter::Impl {
             }
     }
 
+    std::unordered_map<std::string, float> measured;
+
     float TextHeight(const Ui::Text& text, float width) {
-        return static_cast<float>(Block(text, width, Align::Start).height);
+        std::string key = KeyOf(text, width, Align::Start);
+        if (auto it = measured.find(key); it != measured.end()) return it->second;
+        bool rtl = false;
+        float height = 0;
+        for (const auto& line : Lines(text, width, rtl)) {
+            int h = LineHeight();
+            for (const auto& p : line)
+                h = std::max(h, p.sprite >= 0 ? p.size : TTF_FontLineSkip(Font(p.size, p.bold)));
+            height += static_cast<float>(h);
+        }
+        if (measured.size() > 4000) measured.clear();
+        measured.emplace(std::move(key), height);
+        return height;
     }
 
     // --- drawing ---
@@ -589,40 +604,64 @@ struct WindowPresenter::Impl {
         Mix(h, s.size());
     }
 
-    // A summary of everything a frame would draw.
+    // A summary of everything the layout and the drawing read: the shown objects with their rect transforms
+    // and the state of their components, the window's size, the scroll, the pressed button.
     uint64_t Signature() const {
         uint64_t h = 1469598103934665603ull;
         int w = 0, hh = 0;
         SDL_GetRendererOutputSize(renderer, &w, &hh);
         Mix(h, w), Mix(h, hh), Mix(h, pageScroll), Mix(h, pointerDown && !dragging ? pressed.Get() : nullptr);
-        for (const auto& item : frame.items) {
-            Mix(h, item.object), Mix(h, item.box), Mix(h, item.clip), Mix(h, item.alpha), Mix(h, item.shade);
-            for (const auto& c : item.object->Components()) {
-                if (c->IsDead()) continue;
-                const bool on = c->IsEnabled();
-                Mix(h, on);
-                if (!on) continue;
-                const Engine::Component* p = c.get();
-                if (const auto* g = dynamic_cast<const Ui::Graphic*>(p)) Mix(h, g->Color());
-                if (const auto* i = dynamic_cast<const Ui::Image*>(p)) {
-                    Mix(h, i->Sprite()), Mix(h, i->FillAmount());
-                } else if (const auto* t = dynamic_cast<const Ui::Text*>(p)) {
-                    for (const auto& run : t->Runs())
-                        Mix(h, run.text), Mix(h, run.isMarkup);
-                } else if (const auto* f = dynamic_cast<const Ui::InputField*>(p)) {
-                    Mix(h, f->IsFocused()), Mix(h, f->IsClickable());
-                } else if (const auto* g2 = dynamic_cast<const Ui::Toggle*>(p)) {
-                    Mix(h, g2->IsOn()), Mix(h, g2->IsClickable());
-                } else if (const auto* b = dynamic_cast<const Ui::Button*>(p)) {
-                    Mix(h, b->IsClickable());
-                } else if (const auto* s = dynamic_cast<const Ui::Slider*>(p)) {
-                    Mix(h, s->NormalizedValue());
-                } else if (const auto* r = dynamic_cast<const Engine::RectTransform*>(p)) {
-                    Mix(h, r->LocalEulerAngles().z);
-                }
+        for (const auto* scene : {&Engine::Scenes::Active(), &Engine::Scenes::Persistent()})
+            for (const auto& root : scene->Roots())
+                MixTree(h, *root);
+        return h;
+    }
+
+    static void MixTree(uint64_t& h, const SceneObject& o) {
+        if (!WindowLayout::Shown(o)) return;
+        Mix(h, &o);
+        for (const auto& c : o.Components()) {
+            if (c->IsDead()) continue;
+            const bool on = c->IsEnabled();
+            Mix(h, on);
+            if (!on) continue;
+            const Engine::Component* p = c.get();
+            if (const auto* r = dynamic_cast<const Engine::RectTransform*>(p)) {
+                Mix(h, r->AnchorMin()), Mix(h, r->AnchorMax()), Mix(h, r->Pivot()), Mix(h, r->SizeDelta());
+                Mix(h, r->AnchoredPosition()), Mix(h, r->LocalScale()), Mix(h, r->LocalEulerAngles().z);
+                continue;
+            }
+            if (const auto* g = dynamic_cast<const Ui::Graphic*>(p)) Mix(h, g->Color());
+            if (const auto* i = dynamic_cast<const Ui::Image*>(p)) {
+                Mix(h, i->Sprite()), Mix(h, i->FillAmount()), Mix(h, i->Type()), Mix(h, i->IsPreserveAspect());
+            } else if (const auto* t = dynamic_cast<const Ui::Text*>(p)) {
+                Mix(h, t->IsRichText());
+                for (const auto& run : t->Runs())
+                    Mix(h, run.text), Mix(h, run.isMarkup);
+            } else if (const auto* f = dynamic_cast<const Ui::InputField*>(p)) {
+                Mix(h, f->IsFocused()), Mix(h, f->IsClickable());
+            } else if (const auto* g2 = dynamic_cast<const Ui::Toggle*>(p)) {
+                Mix(h, g2->IsOn()), Mix(h, g2->IsClickable());
+            } else if (const auto* b = dynamic_cast<const Ui::Button*>(p)) {
+                Mix(h, b->IsClickable());
+            } else if (const auto* s = dynamic_cast<const Ui::Slider*>(p)) {
+                Mix(h, s->NormalizedValue());
+            } else if (const auto* v = dynamic_cast<const Ui::ScrollRect*>(p)) {
+                Mix(h, v->NormalizedPosition());
+            } else if (const auto* cg = dynamic_cast<const Ui::CanvasGroup*>(p)) {
+                Mix(h, cg->Alpha());
             }
         }
-        return h;
+        for (const auto& child : o.Children())
+            MixTree(h, *child);
+    }
+
+    // The layout of what is shown now; computed again only when something it reads changed.
+    void EnsureLayout() {
+        const uint64_t signature = Signature();
+        if (signature == laidOutSignature && !frame.items.empty()) return;
+        Layout();
+        laidOutSignature = signature;
     }
 
     void Layout() {
@@ -636,9 +675,18 @@ struct WindowPresenter::Impl {
 
     // --- input ---
 
-    Ui::InputField* FocusedField() const {
-        for (const auto& item : frame.items)
-            if (auto* f = Enabled<Ui::InputField>(*item.object); f && f->IsFocused()) return f;
+    // The field being typed into, among the shown objects.
+    static Ui::InputField* FocusedField() {
+        std::function<Ui::InputField*(const SceneObject&)> find = [&](const SceneObject& o) -> Ui::InputField* {
+            if (!WindowLayout::Shown(o)) return nullptr;
+            if (auto* f = Enabled<Ui::InputField>(o); f && f->IsFocused()) return f;
+            for (const auto& c : o.Children())
+                if (auto* f = find(*c)) return f;
+            return nullptr;
+        };
+        for (const auto* scene : {&Engine::Scenes::Active(), &Engine::Scenes::Persistent()})
+            for (const auto& root : scene->Roots())
+                if (auto* f = find(*root)) return f;
         return nullptr;
     }
 
@@ -785,32 +833,44 @@ WindowPresenter::~WindowPresenter() = default;
 void WindowPresenter::PumpEvents() {
     Impl& m = *_impl;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        // a click or a scroll goes to what is shown now, even when the last frame was not drawn
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEWHEEL ||
+            e.type == SDL_MOUSEMOTION || e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT)
+            m.EnsureLayout();
         m.Handle(e);
+    }
+}
+
+bool WindowPresenter::OnFrame() {
+    Impl& m = *_impl;
+    // Frames that follow each other faster than a screen shows them (a virtual clock running ahead) are
+    // looked at and drawn at the screen's pace; the last of them once the frames slow down or stop.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m.presentedAt < std::chrono::milliseconds(15)) return false;
+    const uint64_t signature = m.Signature();
+    if (!m.forceDraw && signature == m.shownSignature) return false;
+    m.presentedAt = now;
+    m.forceDraw = false;
+    m.shownSignature = signature;
+    m.Layout();
+    m.laidOutSignature = signature;
+    m.Draw();
+    SDL_RenderPresent(m.renderer);
+    // the platform's text input (and its on-screen keyboard or input method) while a field is focused
     const bool wantText = m.FocusedField() != nullptr;
     if (wantText != m.textInputOn) {
         m.textInputOn = wantText;
         if (wantText) SDL_StartTextInput();
         else SDL_StopTextInput();
     }
-}
-
-bool WindowPresenter::OnFrame() {
-    Impl& m = *_impl;
-    m.Layout();
-    const uint64_t signature = m.Signature();
-    if (!m.forceDraw && signature == m.shownSignature) return false;
-    m.forceDraw = false;
-    m.shownSignature = signature;
-    m.Draw();
-    SDL_RenderPresent(m.renderer);
     return true;
 }
 
 WindowPresenter::Pixels WindowPresenter::ReadPixels() {
     Impl& m = *_impl;
-    m.Layout();
-    m.shownSignature = m.Signature();
+    m.EnsureLayout();
+    m.shownSignature = m.laidOutSignature;
     m.Draw();
     Pixels out;
     SDL_GetRendererOutputSize(m.renderer, &out.width, &out.height);
@@ -839,6 +899,7 @@ std::string WindowPresenter::Screenshot(const std::string& file) {
 }
 
 const WindowLayout::Frame& WindowPresenter::LastFrame() const {
+    _impl->EnsureLayout();
     return _impl->frame;
 }
 

@@ -16,7 +16,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -193,6 +195,7 @@ TEST_F(WindowScene, NothingIsDrawnWhenNothingChanged) {
     EXPECT_EQ(window->DrawnFrames(), drawn);
     Engine::Ui::UiInput::Click(*Engine::Ui::UiTree::Resolve("okBtn").object.Get());
     engine.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // frames are drawn at most at a screen's pace
     EXPECT_TRUE(window->OnFrame()); // "clicks 1"
     EXPECT_FALSE(window->OnFrame());
 }
