@@ -121,11 +121,46 @@ bool Absolute(const SceneObject& o) {
     return false;
 }
 
+// An object that is not placed itself but whose builder placed some of its children (a game's manager with
+// its board, die and turn line around the centre): those go where their rects say, in a screen-sized frame
+// from the object's top, and the rest is stacked below them.
+bool Mixed(const SceneObject& o) {
+    if (Placed(o) || IsOverlay(o) || Enabled<Ui::LayoutGroup>(o) || Absolute(o)) return false;
+    for (const auto& c : o.Children())
+        if (Shown(*c) && Placed(*c) && !IsOverlay(*c)) return true;
+    return false;
+}
+
 Placement PlacementOf(const SceneObject& child, const SceneObject* parent) {
     if (!parent || IsOverlay(child)) return Placement::Screen;
     if (IsWidget(*parent) || SpriteImage(*parent) || Absolute(*parent))
         return Placed(child) ? Placement::Rect : Placement::Cover;
+    if (Placed(child) && Mixed(*parent)) return Placement::Rect;
     return Placement::Stack;
+}
+
+Box FromRect(const RectTransform& r, const Box& parent);
+
+// Where the placed children of a mixed object begin and end, below its top (0 and 0 when it is not mixed).
+std::pair<float, float> PlacedSpan(const SceneObject& o, const Box& box) {
+    if (!Mixed(o)) return {0, 0};
+    const Box frame{box.x, box.y, box.w, CANVAS_HEIGHT};
+    float top = CANVAS_HEIGHT, bottom = 0;
+    for (const auto& c : o.Children())
+        if (Shown(*c) && Placed(*c) && !IsOverlay(*c)) {
+            const Box b = FromRect(*RectOf(*c), frame);
+            top = std::min(top, b.y - box.y);
+            bottom = std::max(bottom, b.y + b.h - box.y);
+        }
+    return {std::max(0.f, top), bottom};
+}
+
+// Where the stacking of a mixed object's other children starts, below its top: above the placed ones when
+// there is room for all of them there, else below.
+float StackStart(std::pair<float, float> span, float stackedHeight) {
+    if (span.second <= 0) return 0;
+    if (stackedHeight + GAP <= span.first) return span.first - stackedHeight - GAP;
+    return span.second + GAP;
 }
 
 enum class Arrange { Column, Row, Grid, Layered };
@@ -203,13 +238,19 @@ public:
             const float sx = grid->Spacing().x;
             columns = std::max(1, static_cast<int>((avail + sx) / (cell.x + sx)));
         }
-        float cursor = box.y, rowX = box.x + inset;
+        const auto span = PlacedSpan(o, box);
+        const float placedBottom = span.second;
+        float stackedHeight = 0;
+        if (placedBottom > 0 && arrange == Arrange::Column)
+            for (SceneObject* c : stacked)
+                stackedHeight += Slot(*c, {0, 0, avail, 0}).h + GAP;
+        float cursor = box.y + StackStart(span, stackedHeight > 0 ? stackedHeight - GAP : 0), rowX = box.x + inset;
         for (SceneObject* c : children) {
             Box b;
             const Placement placement = PlacementOf(*c, &o);
             switch (placement) {
             case Placement::Rect:
-                b = FromRect(*RectOf(*c), box);
+                b = FromRect(*RectOf(*c), placedBottom > 0 ? Box{box.x, box.y, box.w, CANVAS_HEIGHT} : box);
                 break;
             case Placement::Screen: {
                 const float h = Natural(*c, CANVAS_WIDTH);
@@ -306,6 +347,12 @@ public:
                         content = std::max(content, Slot(*c, {0, 0, arrange == Arrange::Row ? rowWidth : width, 0}).h);
                 }
                 if (arrange == Arrange::Column && content > 0) content -= GAP;
+            }
+            const auto span = PlacedSpan(o, {0, 0, width, 0});
+            if (span.second > 0) {
+                const float start = StackStart(span, content);
+                content = std::max(span.second, start + content);
+                cover = 0;
             }
             height = std::max({height, content, cover});
         }

@@ -158,6 +158,7 @@ struct WindowPresenter::Impl {
     Engine::Ref<SceneObject> scrolling; // the scroll view a drag moves, null for the page
     bool textInputOn = false;
     std::chrono::steady_clock::time_point presentedAt{};
+    bool paced = true;
 
     ~Impl() {
         for (auto& [key, block] : texts)
@@ -797,8 +798,9 @@ struct WindowPresenter::Impl {
     }
 };
 
-WindowPresenter::WindowPresenter(int width, int height) : _impl(std::make_unique<Impl>()) {
+WindowPresenter::WindowPresenter(int width, int height, bool paced) : _impl(std::make_unique<Impl>()) {
     Impl& m = *_impl;
+    m.paced = paced;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Without a display the software renderer draws: keep SDL from loading the system's EGL for nothing (its
@@ -847,7 +849,7 @@ bool WindowPresenter::OnFrame() {
     // Frames that follow each other faster than a screen shows them (a virtual clock running ahead) are
     // looked at and drawn at the screen's pace; the last of them once the frames slow down or stop.
     const auto now = std::chrono::steady_clock::now();
-    if (now - m.presentedAt < std::chrono::milliseconds(15)) return false;
+    if (m.paced && now - m.presentedAt < std::chrono::milliseconds(15)) return false;
     const uint64_t signature = m.Signature();
     if (!m.forceDraw && signature == m.shownSignature) return false;
     m.presentedAt = now;
@@ -865,6 +867,14 @@ bool WindowPresenter::OnFrame() {
         else SDL_StopTextInput();
     }
     return true;
+}
+
+void WindowPresenter::Draw() {
+    Impl& m = *_impl;
+    m.EnsureLayout();
+    m.shownSignature = m.laidOutSignature;
+    m.Draw();
+    SDL_RenderPresent(m.renderer);
 }
 
 WindowPresenter::Pixels WindowPresenter::ReadPixels() {

@@ -14,8 +14,9 @@ namespace App {
 // show changed. Runs under SDL's offscreen video driver too (no display needed).
 class WindowPresenter {
 public:
-    // Opens the window; throws std::runtime_error when SDL, the window or the font cannot be had.
-    explicit WindowPresenter(int width = 450, int height = 800);
+    // Opens the window; throws std::runtime_error when SDL, the window or the font cannot be had. Paced, a
+    // frame is looked at and drawn at most at a screen's rate (frames of a virtual clock come faster).
+    explicit WindowPresenter(int width = 450, int height = 800, bool paced = true);
     ~WindowPresenter();
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
@@ -24,6 +25,8 @@ public:
     void PumpEvents();
     // The presenter phase of a frame: draws when something changed. True when it drew.
     bool OnFrame();
+    // Draws now, changed or not.
+    void Draw();
     // Draws now and writes the picture as PNG; an error text, or empty.
     std::string Screenshot(const std::string& file);
 
