@@ -139,7 +139,10 @@ std::variant<Command, ParseError> ParseCommand(std::string_view line) {
     if (verb == "back") return noArguments(Command::Kind::Back);
     if (verb == "show") return noArguments(Command::Kind::Show);
     if (verb == "quit") return noArguments(Command::Kind::Quit);
-    if (verb == "screenshot") return targetOnly(Command::Kind::Screenshot);
+    if (verb == "screenshot") {
+        if (args.empty()) return Error("screenshot needs a file: screenshot FILE.png");
+        return targetOnly(Command::Kind::Screenshot);
+    }
     return Error("unknown command " + Quote(verb));
 }
 
