@@ -93,7 +93,7 @@ void GroupInfoView::Setup(const GroupInfoPacket& group,
         if (auto* title = invitableMembersTitle.Get(); title && first) {
             title->SetActive(true);
             // the title goes right before the first invite row
-            GroupRows::MoveToLiveIndex(*title, GroupRows::LiveIndex(first->GameObject()));
+            GroupRows::MoveBefore(*title, first->GameObject());
         }
     }
 

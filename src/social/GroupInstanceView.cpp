@@ -34,6 +34,14 @@ int GroupRows::LiveIndex(const Engine::SceneObject& object) {
     return -1;
 }
 
+void GroupRows::MoveBefore(Engine::SceneObject& object, const Engine::SceneObject& anchor) {
+    const int from = LiveIndex(object);
+    const int to = LiveIndex(anchor);
+    if (from < 0 || to < 0) return;
+    // the anchor's place among the others is one less when the object stands before it now
+    MoveToLiveIndex(object, from < to ? to - 1 : to);
+}
+
 void GroupInstanceView::Setup(const GroupInfoPacket& packet, bool isJoined) {
     _btn = Engine::Ref<Engine::Ui::Button>(GetComponent<Engine::Ui::Button>());
     _controller = Engine::Ref<GroupsController>(Engine::Scenes::FindFirst<GroupsController>());

@@ -17,6 +17,8 @@ namespace GroupRows {
 void MoveToLiveIndex(Engine::SceneObject& object, int index);
 // The place of the object among those siblings, or -1.
 int LiveIndex(const Engine::SceneObject& object);
+// Moves the object to stand right before anchor, a sibling of it.
+void MoveBefore(Engine::SceneObject& object, const Engine::SceneObject& anchor);
 } // namespace GroupRows
 
 // One row of the groups list: a group of the player's (opens its chat) or a recommended one (opens its

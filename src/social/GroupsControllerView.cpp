@@ -50,7 +50,7 @@ void GroupsControllerView::LoadMyGroups(const std::vector<GroupInfoPacket>& grou
             auto& row = Engine::Instantiate<GroupInstanceView>(groupInstanceTemplate, holder);
             row.Setup(group, true);
             // each row goes where the title stands, which moves the title and the recommended rows down
-            if (title) GroupRows::MoveToLiveIndex(row.GameObject(), GroupRows::LiveIndex(*title));
+            if (title) GroupRows::MoveBefore(row.GameObject(), *title);
         }
     }
     UpdateNoGroupsTitle();
