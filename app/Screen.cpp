@@ -1,13 +1,9 @@
 #include "app/Screen.h"
 #include "engine/core/Scenes.h"
 #include "engine/text/Utf8.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/UiTree.h"
 #include "foundation/BasePopup.h"
 
@@ -18,14 +14,9 @@
 namespace App::Screen {
 namespace {
 
-using Engine::Component;
 using Engine::SceneObject;
-using Engine::Ui::Button;
 using Engine::Ui::Image;
-using Engine::Ui::InputField;
-using Engine::Ui::Slider;
 using Engine::Ui::Text;
-using Engine::Ui::Toggle;
 using Engine::Ui::UiTree;
 
 struct Shown {
@@ -156,40 +147,6 @@ std::vector<std::string> VisibleTexts() {
         for (Image* i : s.object->GetComponents<Image>())
             if (i->IsEnabled() && i->IsNamedOnScreen() && !i->Sprite().empty())
                 out.push_back("[image " + i->Sprite() + "]");
-    return out;
-}
-
-std::string Fingerprint() {
-    std::string out = Engine::Scenes::Active().Name() + "\n";
-    // One field per widget: a separator, a letter for its kind, its state.
-    auto field = [&out](char kind, const std::string& state, bool clickable) {
-        out += '\x1f';
-        out += kind;
-        out += state;
-        out += clickable ? '+' : '-';
-    };
-    for (const auto& s : ShownObjects()) {
-        out += s.path;
-        for (const auto& c : s.object->Components()) {
-            if (c->IsDead() || !c->IsEnabled()) continue;
-            Component* p = c.get();
-            if (auto* t = dynamic_cast<Text*>(p))
-                field('T', t->ShownText(), false);
-            else if (auto* f = dynamic_cast<InputField*>(p))
-                field('I', f->Text(), f->IsClickable());
-            else if (auto* g = dynamic_cast<Toggle*>(p))
-                field('G', g->IsOn() ? "on" : "off", g->IsClickable());
-            else if (auto* b = dynamic_cast<Button*>(p))
-                field('B', {}, b->IsClickable());
-            else if (auto* l = dynamic_cast<Slider*>(p))
-                field('S', std::to_string(l->Value()), l->IsClickable());
-            else if (dynamic_cast<BasePopup*>(p))
-                field('P', {}, false);
-            else if (auto* i = dynamic_cast<Image*>(p); i && i->IsNamedOnScreen())
-                field('M', i->Sprite(), false);
-        }
-        out += '\n';
-    }
     return out;
 }
 

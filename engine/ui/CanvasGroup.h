@@ -11,7 +11,7 @@ public:
     float Alpha() const { return _alpha; }
     void SetAlpha(float alpha);
     bool IsInteractable() const { return _interactable; }
-    void SetInteractable(bool interactable) { _interactable = interactable; }
+    void SetInteractable(bool interactable) { SetAndMark(_interactable, interactable, &ScreenChanges::Content); }
 
     // Every enabled group on the object and its parents is interactable.
     static bool AllowsInteraction(const SceneObject& object);
