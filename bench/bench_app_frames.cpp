@@ -8,8 +8,10 @@
 #include "app/ScriptRunner.h"
 #include "app/TerminalPresenter.h"
 #include "engine/core/Application.h"
+#include "engine/core/Console.h"
 #include "engine/core/EngineLoop.h"
 #include "engine/core/Scenes.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
 #include "network/NetworkClient.h"
@@ -67,6 +69,11 @@ struct NullBuffer : std::streambuf {
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
+int64_t& PresenterNs() {
+    static int64_t ns = 0;
+    return ns;
+}
+
 // The presenter that the frames draw to, if any (a phase hook cannot be removed, so it reads this).
 std::shared_ptr<App::TerminalPresenter>& Presenter() {
     static std::shared_ptr<App::TerminalPresenter> presenter;
@@ -77,7 +84,11 @@ void BM_LudoMatchFrame(benchmark::State& state) {
     const bool terminal = state.range(0) == 1;
     static const bool hooked = (Engine::EngineLoop::AddPhaseHook(Engine::Phase::Presenter,
                                                                  [] {
-                                                                     if (auto& p = Presenter()) p->OnFrame();
+                                                                     if (auto& p = Presenter()) {
+                                                                         const int64_t t0 = ThreadCpuNs();
+                                                                         p->OnFrame();
+                                                                         PresenterNs() += ThreadCpuNs() - t0;
+                                                                     }
                                                                  }),
                                 true);
     (void)hooked;
@@ -94,6 +105,8 @@ void BM_LudoMatchFrame(benchmark::State& state) {
     NullBuffer nullBuffer;
     std::ostream nullOut(&nullBuffer);
     std::vector<int64_t> frames;
+    std::vector<int64_t> presenter;
+    size_t contentFrames = 0, layoutFrames = 0;
     double processCpu = 0;
     for (auto _ : state) {
         if (!server.Post("/__test/reset", "{}") ||
@@ -107,6 +120,7 @@ void BM_LudoMatchFrame(benchmark::State& state) {
         options.virtualTime = true;
         Engine::EngineLoop::Initialize(App::MakeClock(options), 1);
         Engine::Application::SetDataDir(dataDir);
+        Engine::Console::UseFile(dataDir + "/boardgames.log"); // as at the terminal
         Engine::Platform::UseRealServices(server.dir + "/certs/cert.pem");
         Game::Network::NetworkClient::SetServerOverride("https://127.0.0.1:" + server.port);
         Engine::L10n::Localization::SelectStartupLocale(std::string("en"));
@@ -116,6 +130,7 @@ void BM_LudoMatchFrame(benchmark::State& state) {
 
         App::FrameStepper stepper(std::nullopt);
         int64_t frameStart = -1;
+        uint64_t content = 0, layout = 0;
         double lastProcess = ProcessCpuSeconds();
         App::Host host;
         host.step = [&] {
@@ -124,9 +139,15 @@ void BM_LudoMatchFrame(benchmark::State& state) {
             const bool inMatch = Engine::Scenes::Active().Name() == "Ludo";
             if (inMatch && frameStart >= 0) {
                 frames.push_back(now - frameStart);
+                presenter.push_back(PresenterNs());
                 processCpu += process - lastProcess;
+                contentFrames += content != Engine::ScreenChanges::ContentGeneration();
+                layoutFrames += layout != Engine::ScreenChanges::LayoutGeneration();
             }
             frameStart = inMatch ? now : -1;
+            PresenterNs() = 0;
+            content = Engine::ScreenChanges::ContentGeneration();
+            layout = Engine::ScreenChanges::LayoutGeneration();
             lastProcess = process;
             return stepper.Step();
         };
@@ -135,6 +156,7 @@ void BM_LudoMatchFrame(benchmark::State& state) {
         Engine::EngineLoop::Shutdown();
         Engine::Platform::Reset();
         Engine::EngineLoop::Shutdown();
+        Engine::Console::UseStderr();
         std::error_code ignored;
         std::filesystem::remove_all(dataDir, ignored);
         if (result.exitCode != 0) {
@@ -156,6 +178,11 @@ void BM_LudoMatchFrame(benchmark::State& state) {
     for (int64_t f : frames)
         sum += static_cast<double>(f);
     state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["content_changed"] = static_cast<double>(contentFrames);
+    state.counters["layout_changed"] = static_cast<double>(layoutFrames);
+    std::sort(presenter.begin(), presenter.end());
+    state.counters["presenter_us_p99"] = static_cast<double>(presenter[presenter.size() * 99 / 100]) / 1000.0;
+    state.counters["presenter_us_max"] = static_cast<double>(presenter.back()) / 1000.0;
     state.counters["main_us_p50"] = percentile(0.50);
     state.counters["main_us_p90"] = percentile(0.90);
     state.counters["main_us_p99"] = percentile(0.99);
