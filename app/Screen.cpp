@@ -24,15 +24,17 @@ struct Shown {
     std::string path;
 };
 
+// As UiTree sees it: active, and no enabled canvas group at alpha 0 here or above.
+bool ShownHere(const SceneObject& o) {
+    return !o.IsDead() && o.IsActiveSelf() && !Engine::Ui::CanvasGroup::HidesItself(o);
+}
+
 // The shown objects of the active scene, then of the persistent ones, in pre-order, with their paths.
 std::vector<Shown> ShownObjects() {
     std::vector<Shown> out;
     std::function<void(SceneObject&, const std::string&)> walk = [&](SceneObject& o,
                                                                      const std::string& parent) {
-        // As UiTree sees it: active, and no enabled canvas group at alpha 0 here or above.
-        if (o.IsDead() || !o.IsActiveSelf()) return;
-        for (const Engine::Ui::CanvasGroup* g : o.GetComponents<Engine::Ui::CanvasGroup>())
-            if (g->IsEnabled() && g->Alpha() <= 0) return;
+        if (!ShownHere(o)) return;
         std::string path = parent.empty() ? o.Name() : parent + "/" + o.Name();
         out.push_back({&o, path});
         for (const auto& child : o.Children())
@@ -42,6 +44,14 @@ std::vector<Shown> ShownObjects() {
         for (const auto& root : scene->Roots())
             walk(*root, {});
     return out;
+}
+
+// The same objects in the same order, without their paths.
+void ForEachShown(SceneObject& o, const std::function<void(SceneObject&)>& fn) {
+    if (!ShownHere(o)) return;
+    fn(o);
+    for (const auto& child : o.Children())
+        ForEachShown(*child, fn);
 }
 
 // The trailing parts of a path, shortest first: "a/b/c" gives "c", "b/c", "a/b/c".
@@ -138,15 +148,22 @@ std::vector<std::string> OpenPanels() {
 std::vector<std::string> VisibleTexts() {
     // A label, a field's value and a shown placeholder are texts of their own objects.
     std::vector<std::string> out;
-    for (const auto& s : ShownObjects())
-        for (Text* t : s.object->GetComponents<Text>())
-            if (t->IsEnabled())
+    // then each picture named on the screen, as the screen shows it
+    std::vector<std::string> images;
+    auto take = [&](SceneObject& o) {
+        for (const auto& c : o.Components()) {
+            if (c->IsDead() || !c->IsEnabled()) continue;
+            if (const auto* t = dynamic_cast<const Text*>(c.get())) {
                 if (std::string shown = t->ShownText(); !shown.empty()) out.push_back(std::move(shown));
-    // a picture named on the screen, as the screen shows it
-    for (const auto& s : ShownObjects())
-        for (Image* i : s.object->GetComponents<Image>())
-            if (i->IsEnabled() && i->IsNamedOnScreen() && !i->Sprite().empty())
-                out.push_back("[image " + i->Sprite() + "]");
+            } else if (const auto* i = dynamic_cast<const Image*>(c.get())) {
+                if (i->IsNamedOnScreen() && !i->Sprite().empty()) images.push_back("[image " + i->Sprite() + "]");
+            }
+        }
+    };
+    for (const auto* scene : {&Engine::Scenes::Active(), &Engine::Scenes::Persistent()})
+        for (const auto& root : scene->Roots())
+            ForEachShown(*root, take);
+    out.insert(out.end(), std::make_move_iterator(images.begin()), std::make_move_iterator(images.end()));
     return out;
 }
 

@@ -19,6 +19,13 @@ bool CanvasGroup::AllowsInteraction(const SceneObject& object) {
     return true;
 }
 
+bool CanvasGroup::HidesItself(const SceneObject& object) {
+    for (const auto& c : object.Components())
+        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && !g->IsDead())
+            if (g->IsEnabled() && g->_alpha <= 0) return true;
+    return false;
+}
+
 bool CanvasGroup::HidesObject(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent())
         for (CanvasGroup* g : o->GetComponents<CanvasGroup>())

@@ -17,6 +17,8 @@ public:
     static bool AllowsInteraction(const SceneObject& object);
     // Some enabled group on the object or its parents is at alpha 0.
     static bool HidesObject(const SceneObject& object);
+    // Some enabled group on the object itself is at alpha 0 (for walks that go down the tree).
+    static bool HidesItself(const SceneObject& object);
 
 private:
     float _alpha = 1;
