@@ -289,7 +289,7 @@ public:
             }
             const RectTransform* r = RectOf(*c);
             // a layout group's own placing of its children is replaced by the stacking here
-            if (r && placement != Placement::Rect && !Enabled<Ui::LayoutGroup>(o))
+            if (r && placement != Placement::Rect && !Enabled<Ui::LayoutGroup>(o) && c != content)
                 b = {b.x + r->AnchoredPosition().x, b.y - r->AnchoredPosition().y, b.w, b.h};
             if (c == content) {
                 // the content moves up as the view scrolls down (1 is the top)

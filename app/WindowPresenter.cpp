@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/core/Scenes.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/text/Utf8.h"
@@ -145,9 +146,6 @@ struct WindowPresenter::Impl {
     std::unordered_map<std::string, SDL_Surface*> spriteSurfaces; // for sprites inside texts
     std::unordered_map<std::string, TextBlock> texts;
     WindowLayout::Frame frame;
-    uint64_t shownSignature = 0;
-    uint64_t laidOutSignature = 0;
-    bool forceDraw = true;
     int64_t frameNumber = 0;
     int64_t drawn = 0;
     float pageScroll = 0;
@@ -591,81 +589,22 @@ struct WindowPresenter::Impl {
 
     // --- what changed ---
 
-    static void Mix(uint64_t& h, const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ p[i]) * 1099511628211ull;
-    }
-    template <class T>
-    static void Mix(uint64_t& h, const T& v) {
-        Mix(h, &v, sizeof v);
-    }
-    static void Mix(uint64_t& h, const std::string& s) {
-        Mix(h, s.data(), s.size());
-        Mix(h, s.size());
-    }
+    // The engine's count of visible changes, seen by the drawing and by the layout that clicks use; what
+    // only the window knows (the pointer, the scroll, the window's size) sets changedHere.
+    Engine::ScreenWatch toDraw{Engine::ScreenWatch::Kind::Drawing};
+    Engine::ScreenWatch laidOut{Engine::ScreenWatch::Kind::Drawing};
+    bool changedHere = true;
+    bool layoutStale = true;
 
-    // A summary of everything the layout and the drawing read: the shown objects with their rect transforms
-    // and the state of their components, the window's size, the scroll, the pressed button.
-    uint64_t Signature() const {
-        uint64_t h = 1469598103934665603ull;
-        int w = 0, hh = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &hh);
-        Mix(h, w), Mix(h, hh), Mix(h, pageScroll), Mix(h, pointerDown && !dragging ? pressed.Get() : nullptr);
-        for (const auto* scene : {&Engine::Scenes::Active(), &Engine::Scenes::Persistent()})
-            for (const auto& root : scene->Roots())
-                MixTree(h, *root);
-        return h;
-    }
-
-    static void MixTree(uint64_t& h, const SceneObject& o) {
-        if (!WindowLayout::Shown(o)) return;
-        Mix(h, &o);
-        for (const auto& c : o.Components()) {
-            if (c->IsDead()) continue;
-            const bool on = c->IsEnabled();
-            Mix(h, on);
-            if (!on) continue;
-            const Engine::Component* p = c.get();
-            if (const auto* r = dynamic_cast<const Engine::RectTransform*>(p)) {
-                Mix(h, r->AnchorMin()), Mix(h, r->AnchorMax()), Mix(h, r->Pivot()), Mix(h, r->SizeDelta());
-                Mix(h, r->AnchoredPosition()), Mix(h, r->LocalScale()), Mix(h, r->LocalEulerAngles().z);
-                continue;
-            }
-            if (const auto* g = dynamic_cast<const Ui::Graphic*>(p)) Mix(h, g->Color());
-            if (const auto* i = dynamic_cast<const Ui::Image*>(p)) {
-                Mix(h, i->Sprite()), Mix(h, i->FillAmount()), Mix(h, i->Type()), Mix(h, i->IsPreserveAspect());
-            } else if (const auto* t = dynamic_cast<const Ui::Text*>(p)) {
-                Mix(h, t->IsRichText());
-                for (const auto& run : t->Runs())
-                    Mix(h, run.text), Mix(h, run.isMarkup);
-            } else if (const auto* f = dynamic_cast<const Ui::InputField*>(p)) {
-                Mix(h, f->IsFocused()), Mix(h, f->IsClickable());
-            } else if (const auto* g2 = dynamic_cast<const Ui::Toggle*>(p)) {
-                Mix(h, g2->IsOn()), Mix(h, g2->IsClickable());
-            } else if (const auto* b = dynamic_cast<const Ui::Button*>(p)) {
-                Mix(h, b->IsClickable());
-            } else if (const auto* s = dynamic_cast<const Ui::Slider*>(p)) {
-                Mix(h, s->NormalizedValue());
-            } else if (const auto* v = dynamic_cast<const Ui::ScrollRect*>(p)) {
-                Mix(h, v->NormalizedPosition());
-            } else if (const auto* cg = dynamic_cast<const Ui::CanvasGroup*>(p)) {
-                Mix(h, cg->Alpha());
-            }
-        }
-        for (const auto& child : o.Children())
-            MixTree(h, *child);
-    }
-
-    // The layout of what is shown now; computed again only when something it reads changed.
+    // The layout of what is shown now; computed again only when something changed since.
     void EnsureLayout() {
-        const uint64_t signature = Signature();
-        if (signature == laidOutSignature && !frame.items.empty()) return;
+        if (!laidOut.TakeChange() && !layoutStale) return;
         Layout();
-        laidOutSignature = signature;
     }
 
     void Layout() {
+        layoutStale = false;
+        laidOut.TakeChange();
         frame = WindowLayout::Compute([this](const Ui::Text& t, float w) { return TextHeight(t, w); }, pageScroll);
         const float most = std::max(0.f, frame.contentHeight - CANVAS_HEIGHT);
         if (pageScroll > most) {
@@ -727,13 +666,15 @@ struct WindowPresenter::Impl {
     }
 
     void Handle(const SDL_Event& e) {
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+            e.type == SDL_MOUSEWHEEL || (e.type == SDL_MOUSEMOTION && pointerDown))
+            changedHere = layoutStale = true;
         switch (e.type) {
         case SDL_QUIT:
             Engine::Application::Quit();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Application::Quit();
-            forceDraw = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -846,17 +787,15 @@ void WindowPresenter::PumpEvents() {
 
 bool WindowPresenter::OnFrame() {
     Impl& m = *_impl;
+    if (!m.changedHere && !m.toDraw.HasChange()) return false;
     // Frames that follow each other faster than a screen shows them (a virtual clock running ahead) are
-    // looked at and drawn at the screen's pace; the last of them once the frames slow down or stop.
+    // drawn at the screen's pace; the last of them once the frames slow down or stop.
     const auto now = std::chrono::steady_clock::now();
     if (m.paced && now - m.presentedAt < std::chrono::milliseconds(15)) return false;
-    const uint64_t signature = m.Signature();
-    if (!m.forceDraw && signature == m.shownSignature) return false;
     m.presentedAt = now;
-    m.forceDraw = false;
-    m.shownSignature = signature;
+    m.toDraw.TakeChange();
+    m.changedHere = false;
     m.Layout();
-    m.laidOutSignature = signature;
     m.Draw();
     SDL_RenderPresent(m.renderer);
     // the platform's text input (and its on-screen keyboard or input method) while a field is focused
@@ -872,7 +811,8 @@ bool WindowPresenter::OnFrame() {
 void WindowPresenter::Draw() {
     Impl& m = *_impl;
     m.EnsureLayout();
-    m.shownSignature = m.laidOutSignature;
+    m.toDraw.TakeChange();
+    m.changedHere = false;
     m.Draw();
     SDL_RenderPresent(m.renderer);
 }
@@ -880,7 +820,8 @@ void WindowPresenter::Draw() {
 WindowPresenter::Pixels WindowPresenter::ReadPixels() {
     Impl& m = *_impl;
     m.EnsureLayout();
-    m.shownSignature = m.laidOutSignature;
+    m.toDraw.TakeChange();
+    m.changedHere = false;
     m.Draw();
     Pixels out;
     SDL_GetRendererOutputSize(m.renderer, &out.width, &out.height);
