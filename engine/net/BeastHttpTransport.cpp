@@ -129,9 +129,9 @@ struct ReadFailure {
 // does.
 std::optional<ReadFailure> CheckAnnouncedLength(const AnswerParser& parser) {
     if (auto length = parser.content_length(); length && *length > BeastHttpTransport::kMaxBodyBytes)
-        return ReadFailure{HttpErrorKind::TooLarge,
-                           "the answer announces " + std::to_string(*length) + " bytes, over the limit of " +
-                               std::to_string(BeastHttpTransport::kMaxBodyBytes)};
+        return ReadFailure{HttpErrorKind::TooLarge, "the answer announces " + std::to_string(*length) +
+                                                        " bytes, over the limit of " +
+                                                        std::to_string(BeastHttpTransport::kMaxBodyBytes)};
     return std::nullopt;
 }
 
@@ -144,8 +144,10 @@ std::optional<ReadFailure> CheckRead(ErrorCode ec, AnswerParser& parser) {
         ec = eofError;
     }
     if (!ec) return std::nullopt;
-    if (ec == http::error::body_limit || ec == http::error::header_limit || ec == http::error::buffer_overflow)
-        return ReadFailure{HttpErrorKind::TooLarge, "the answer is over the size limit (" + ec.message() + ")"};
+    if (ec == http::error::body_limit || ec == http::error::header_limit ||
+        ec == http::error::buffer_overflow)
+        return ReadFailure{HttpErrorKind::TooLarge,
+                           "the answer is over the size limit (" + ec.message() + ")"};
     if (ec == http::error::end_of_stream || (ec == asio::ssl::error::stream_truncated && !parser.got_some()))
         return ReadFailure{HttpErrorKind::Connection, "the connection closed before an answer"};
     if (ec == http::error::partial_message)
@@ -508,7 +510,8 @@ namespace {
 // A connection that hands in the given bytes, at most `piece` at a time, then its end.
 class ReplayStream {
 public:
-    ReplayStream(std::string_view bytes, std::size_t piece) : _rest(bytes), _piece(piece ? piece : std::numeric_limits<std::size_t>::max()) {}
+    ReplayStream(std::string_view bytes, std::size_t piece)
+        : _rest(bytes), _piece(piece ? piece : std::numeric_limits<std::size_t>::max()) {}
 
     template <class Buffers>
     std::size_t read_some(const Buffers& buffers, ErrorCode& ec) {
@@ -538,7 +541,8 @@ private:
 
 } // namespace
 
-HttpResponse BeastHttpTransport::ReadAnswer(std::string_view bytes, HttpMethod method, std::size_t pieceBytes) {
+HttpResponse BeastHttpTransport::ReadAnswer(std::string_view bytes, HttpMethod method,
+                                            std::size_t pieceBytes) {
     ReplayStream stream(bytes, pieceBytes);
     beast::flat_buffer buffer;
     AnswerParser parser;

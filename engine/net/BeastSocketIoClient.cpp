@@ -22,8 +22,8 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/detail/hybi13.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
 #include <future>
@@ -747,7 +747,8 @@ public:
             ec = asio::error::eof;
             return 0;
         }
-        const std::size_t n = asio::buffer_copy(buffers, asio::buffer(from.data(), std::min(from.size(), _piece)));
+        const std::size_t n =
+            asio::buffer_copy(buffers, asio::buffer(from.data(), std::min(from.size(), _piece)));
         from.remove_prefix(n);
         if (_pendingView.empty()) _pending.clear();
         return n;
@@ -813,7 +814,7 @@ void teardown(beast::role_type, ReplaySocket&, ErrorCode& ec) {
 } // namespace
 
 BeastSocketIoClient::Replay BeastSocketIoClient::ReadFrames(std::string_view bytes, std::size_t pieceBytes,
-                                                           std::optional<std::size_t> maxMessage) {
+                                                            std::optional<std::size_t> maxMessage) {
     const std::size_t maxMessageBytes = maxMessage.value_or(Options{}.MaxMessageBytes);
     Replay replay;
     asio::io_context io(1);
@@ -831,7 +832,8 @@ BeastSocketIoClient::Replay BeastSocketIoClient::ReadFrames(std::string_view byt
         ws.read(buffer, ec);
         if (ec) break;
         // Binary frames only carry attachments of binary packets, which the client drops.
-        if (ws.got_text()) replay.Packets.push_back(SocketIoProtocol::Decode(beast::buffers_to_string(buffer.data())));
+        if (ws.got_text())
+            replay.Packets.push_back(SocketIoProtocol::Decode(beast::buffers_to_string(buffer.data())));
         buffer.consume(buffer.size());
     }
     replay.End = ec == websocket::error::message_too_big

@@ -78,7 +78,8 @@ void SignIn(Engine::Testing::TestEngine& engine) {
         auto& data = Engine::SceneObject::Create("DataHolder").AddComponent<DataHolder>();
         data.gamesSO = GamesSO::Load();
         data.avatarsSO = Engine::Resources::Assets::Load<AvatarsSO>("catalogues/avatars.json");
-        auto& network = Engine::SceneObject::Create("NetworkClient").AddComponent<Game::Network::NetworkClient>();
+        auto& network =
+            Engine::SceneObject::Create("NetworkClient").AddComponent<Game::Network::NetworkClient>();
         network.infoPopup = Engine::Templates::Get("InfoPopup");
     });
     SaveManager::ResetForRestart();
@@ -103,7 +104,8 @@ bool EnterGame(Engine::Testing::TestEngine& engine, const std::string& serverId,
     SaveManager::Set<std::string>("join_match_id", "");
     SaveManager::Set<bool>("is_friendly_match", false);
     Engine::Scenes::LoadAsync(info->SceneName());
-    if (!engine.RunUntil([&] { return Engine::Scenes::Active().Name() == info->SceneName(); }, 5)) return false;
+    if (!engine.RunUntil([&] { return Engine::Scenes::Active().Name() == info->SceneName(); }, 5))
+        return false;
     engine.Step(1);
     return true;
 }
@@ -115,10 +117,20 @@ void CheckUnhandled(int& seen) {
     if (now == seen) return;
     seen = now;
     const std::string last = Engine::UnhandledErrors::Last();
-    static constexpr std::string_view trusted[] = {
-        "_M_range_check", "json.exception", "bad optional access", "bad_optional_access", "map::at",
-        "basic_string", "stoi", "stol", "stod", "bad_function_call", "bad_weak_ptr", "bad_variant_access",
-        "std::bad_alloc", "unknown error"};
+    static constexpr std::string_view trusted[] = {"_M_range_check",
+                                                   "json.exception",
+                                                   "bad optional access",
+                                                   "bad_optional_access",
+                                                   "map::at",
+                                                   "basic_string",
+                                                   "stoi",
+                                                   "stol",
+                                                   "stod",
+                                                   "bad_function_call",
+                                                   "bad_weak_ptr",
+                                                   "bad_variant_access",
+                                                   "std::bad_alloc",
+                                                   "unknown error"};
     for (auto word : trusted)
         if (last.find(word) != std::string::npos) {
             std::fprintf(stderr, "==FUZZ== %s\n", last.c_str());
@@ -133,8 +145,17 @@ void RunMatch(const GameUnderTest& game, const std::uint8_t* data, std::size_t s
     engine.Restart();
     Engine::UnhandledErrors::Reset();
     SignIn(engine);
-    for (const auto& a : game.answers)
-        engine.Http().When(a.method, a.path).Reply(200, a.body);
+    const std::string ok = R"({"message":"OK","data":true})";
+    const std::string base = "/api/v1/" + game.word;
+    for (const auto& path :
+         {base + "/match-make", base + "/handle-end/m1", std::string("/api/v1/matches/m1/leave")})
+        engine.Http().When(HttpMethod::Post, path).Reply(200, ok);
+    engine.Http().When(HttpMethod::Delete, base + "/match-make").Reply(200, ok);
+    engine.Http()
+        .When(HttpMethod::Post, base + "/match-make/with-bot")
+        .Reply(200, R"({"message":"OK","data":{}})");
+    for (const auto& post : game.posts)
+        engine.Http().When(HttpMethod::Post, base + post).Reply(200, ok);
 
     Input in(data, size);
     if (!EnterGame(engine, game.serverId, in.Byte())) return;

@@ -8,8 +8,6 @@
 //   EVENT JSON                     the socket delivers the event with that payload
 //
 // Each input starts afresh: the engine is restarted and the game's scene is loaded again.
-#include "engine/net/HttpRequest.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,15 +16,12 @@
 
 namespace Fuzz {
 
-struct ScriptedAnswer {
-    Engine::Net::HttpMethod method;
-    std::string path;
-    std::string body;
-};
-
 struct GameUnderTest {
-    std::string serverId;                 // in the games catalogue ("MENCH", ...)
-    std::vector<ScriptedAnswer> answers;  // what the fake server answers before the input says otherwise
+    std::string serverId; // in the games catalogue ("MENCH", ...)
+    std::string word;     // in the game's paths ("ludo", ...)
+    // The game's own POSTs in match "m1" ("/m1/roll-dice"); these, matchmaking, leaving and the end report
+    // are answered OK unless the input says otherwise.
+    std::vector<std::string> posts;
     std::vector<void (*)(std::string_view)> decoders; // each event payload also goes straight to these
 };
 

@@ -1,34 +1,21 @@
 // Morabaraba: what the server sends during a match (socket events and REST answers), read by the game's
 // decoders and played through a fake socket into its match manager.
-#include "games/morabaraba/MorabarabaPackets.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/MatchHarness.h"
+#include "games/morabaraba/MorabarabaPackets.h"
 
 namespace {
-
-using Engine::Net::HttpMethod;
-
-const char* OK = R"({"message":"OK","data":true})";
-const char* EMPTY = R"({"message":"OK","data":{}})";
 
 const Fuzz::GameUnderTest& Target() {
     static const Fuzz::GameUnderTest game{
         "MORABARABA",
+        "morabaraba",
+        {"/m1/cows", "/m1/cows/move", "/m1/cows/drop"},
         {
-         {HttpMethod::Post, "/api/v1/morabaraba/match-make", OK},
-         {HttpMethod::Delete, "/api/v1/morabaraba/match-make", OK},
-         {HttpMethod::Post, "/api/v1/morabaraba/match-make/with-bot", EMPTY},
-         {HttpMethod::Post, "/api/v1/matches/m1/leave", OK},
-         {HttpMethod::Post, "/api/v1/morabaraba/handle-end/m1", OK},
-         {HttpMethod::Post, "/api/v1/morabaraba/m1/cows", OK},
-         {HttpMethod::Post, "/api/v1/morabaraba/m1/cows/move", OK},
-         {HttpMethod::Post, "/api/v1/morabaraba/m1/cows/drop", OK},
-        },
-        {
-         Fuzz::Decode<Game::Network::Socket::Games::Morabaraba::Models::AddCowPacket>,
-         Fuzz::Decode<Game::Network::Socket::Games::Morabaraba::Models::MoveCowPacket>,
-         Fuzz::Decode<Game::Network::Socket::Games::Morabaraba::Models::DropCowPacket>,
-         Fuzz::Decode<Game::Network::Rest::Services::Games::Models::MorabarabaInfoResponse>,
+            Fuzz::Decode<Game::Network::Socket::Games::Morabaraba::Models::AddCowPacket>,
+            Fuzz::Decode<Game::Network::Socket::Games::Morabaraba::Models::MoveCowPacket>,
+            Fuzz::Decode<Game::Network::Socket::Games::Morabaraba::Models::DropCowPacket>,
+            Fuzz::Decode<Game::Network::Rest::Services::Games::Models::MorabarabaInfoResponse>,
         },
     };
     return game;

@@ -9,8 +9,8 @@ using Engine::Net::Url;
 namespace {
 
 bool IsUnreserved(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '~';
 }
 
 void CheckEncoded(std::string_view original, const std::string& encoded) {
@@ -26,7 +26,8 @@ void CheckEncoded(std::string_view original, const std::string& encoded) {
             FUZZ_CHECK(!IsUnreserved(original[decoded]));
             i += 2;
         } else {
-            FUZZ_CHECK(decoded < original.size() && IsUnreserved(encoded[i]) && encoded[i] == original[decoded]);
+            FUZZ_CHECK(decoded < original.size() && IsUnreserved(encoded[i]) &&
+                       encoded[i] == original[decoded]);
         }
     }
     FUZZ_CHECK(decoded == original.size());
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto url = Url::Parse(text);
     if (!url) return 0;
-    FUZZ_CHECK(url->Scheme == "http" || url->Scheme == "https" || url->Scheme == "ws" || url->Scheme == "wss");
+    FUZZ_CHECK(url->Scheme == "http" || url->Scheme == "https" || url->Scheme == "ws" ||
+               url->Scheme == "wss");
     FUZZ_CHECK(!url->Host.empty() && url->Port != 0);
     FUZZ_CHECK(url->Target.starts_with("/"));
     const std::string path = url->Path();
