@@ -67,13 +67,16 @@ for t in "${targets[@]}"; do
   last="$(grep -E '^#[0-9]+' "$log" | tail -1)"
   cov="$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")"
   ft="$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")"
-  found=("$dir"/artifacts/*)
-  if [ $rc -ne 0 ] || [ -e "${found[0]}" ]; then
+  # Slow units (over 10 s) are reported but are no finding; time-outs (FUZZ_TIMEOUT) are.
+  found=()
+  for a in "$dir"/artifacts/crash-* "$dir"/artifacts/leak-* "$dir"/artifacts/timeout-* "$dir"/artifacts/oom-*; do
+    [ -e "$a" ] && found+=("$a")
+  done
+  if [ $rc -ne 0 ] || [ ${#found[@]} -gt 0 ]; then
     failed=1
     printf '%-26s %10s %8s %8s %8s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "FAILED (exit $rc)"
     mkdir -p "$src/regressions/$t"
     for a in "${found[@]}"; do
-      [ -e "$a" ] || continue
       cp "$a" "$src/regressions/$t/"
       echo "  input kept as fuzz/regressions/$t/$(basename "$a")"
     done

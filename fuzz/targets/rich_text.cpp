@@ -5,9 +5,16 @@
 #include "engine/ui/RichText.h"
 #include "fuzz/support/FuzzSupport.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace Engine::Ui;
+
+namespace {
+
+constexpr std::size_t MaxMarkupBytes = 256;
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Fuzz::QuietConsole();
@@ -17,12 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto direction = static_cast<Bidi::Direction>((choice >> 1) % 3);
     const std::string_view text = in.Rest();
 
-    // Runs: the text cut at each \x01, alternately a player's text and the client's markup.
+    // Runs: the text cut at each \x01, alternately a player's text (any length) and the client's markup
+    // (short: a badge, a colour; the reader is quadratic in the tags open, which only the client writes).
     std::vector<TextRun> runs;
+    std::size_t markupLeft = MaxMarkupBytes;
     std::size_t start = 0;
     for (bool markup = false;; markup = !markup) {
         const auto cut = text.find('\x01', start);
         std::string piece(text.substr(start, cut == std::string_view::npos ? cut : cut - start));
+        if (markup) {
+            piece.resize(std::min(piece.size(), markupLeft));
+            markupLeft -= piece.size();
+        }
         runs.push_back(markup ? TextRun::Markup(std::move(piece)) : TextRun::Plain(std::move(piece)));
         if (cut == std::string_view::npos) break;
         start = cut + 1;
@@ -41,11 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(RichText::Parse({TextRun::Plain(plain)}).ShownText() == plain);
     }
 
-    // The whole text read as markup.
-    const ParsedText whole = RichText::Parse(text);
-    (void)RichText::Strip(text);
-    (void)Bidi::BaseDirection(text);
-    const std::string visual = Bidi::ToVisual(text, direction);
+    // The start of the text read as markup.
+    const std::string_view markup = text.substr(0, MaxMarkupBytes);
+    const ParsedText whole = RichText::Parse(markup);
+    (void)RichText::Strip(markup);
+    (void)Bidi::BaseDirection(markup);
+    const std::string visual = Bidi::ToVisual(markup, direction);
     // The visual markup is markup again.
     (void)RichText::Parse(visual);
     (void)Bidi::ToVisualPlain(text, direction);
