@@ -92,6 +92,21 @@ void BM_StartToLogin(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToLogin)->Iterations(7)->Unit(benchmark::kSecond);
 
+// The same start, then one second in "Login": what a second of the frame loop costs there, to tell the
+// start-up's work from the frames that run during its fixed waits.
+void BM_StartToLoginThenOneSecond(benchmark::State& state) {
+    if (Server().port.empty()) return state.SkipWithError("the stand-in server did not start");
+    std::vector<Run> runs;
+    for (auto _ : state) {
+        const std::string dataDir = NewDataDir();
+        runs.push_back(RunApp(Server(), dataDir, "expect scene Login\nwait 1\nquit\n"));
+        std::filesystem::remove_all(dataDir);
+        if (!runs.back().ok) return state.SkipWithError("the program did not reach Login");
+    }
+    Report(state, runs);
+}
+BENCHMARK(BM_StartToLoginThenOneSecond)->Iterations(7)->Unit(benchmark::kSecond);
+
 // A signed-in player (a guest registered by a first run): the start-up ends in "Menu".
 void BM_StartToMenu(benchmark::State& state) {
     if (Server().port.empty()) return state.SkipWithError("the stand-in server did not start");
