@@ -5,8 +5,8 @@
 # match, whoever rolls. A line "# no-bots: WORD" makes the bot fallback of that game fail for both clients
 # (its cancel is answered "notInQueue"), so that they wait for each other. The first script's client
 # queues first and so begins the match. Both must pass; then the server's "match-ended" payloads are
-# printed beside the two screens. B starts once A has queued. A line "# options: --flag ..." in a script
-# adds options to that client's command line.
+# printed beside the two screens. B starts once A has queued. A line "# options: --flag ..." adds options to
+# that script's command line.
 set -euo pipefail
 app="$1"; standin="$2"; script_a="$3"; script_b="$4"; data="$5"
 port=$(cat "$standin/port")
