@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     if (!options.script.empty()) {
         App::Host host;
         host.step = [&stepper] { return stepper.Step(); };
+        host.wakeBy = [&stepper](int64_t clockNs) { stepper.WakeBy(clockNs); };
         host.print = [](const std::string& text) { std::cout << text << std::flush; };
         host.visualOrder = visualOrder;
         if (options.expectTimeout) host.expectTimeout = *options.expectTimeout;
@@ -92,7 +93,10 @@ int main(int argc, char** argv) {
         Engine::EngineLoop::AddPhaseHook(Engine::Phase::Presenter, [presenter] { presenter->OnFrame(); });
         App::Host host;
         host.step = [&stepper] { return stepper.Step(); };
+        host.wakeBy = [&stepper](int64_t clockNs) { stepper.WakeBy(clockNs); };
         host.print = [presenter](const std::string& text) { presenter->Print(text); };
+        // Between commands the loop sleeps while idle; a typed line wakes it.
+        if (input.Attached()) stepper.WatchInput(STDIN_FILENO);
         host.visualOrder = visualOrder;
         App::CommandRunner runner(std::move(host));
         App::RunTerminal(input, *presenter, runner, [&stepper] { return stepper.Step(true); });
