@@ -1,13 +1,9 @@
 #include "app/Screen.h"
 #include "engine/core/Scenes.h"
 #include "engine/text/Utf8.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/UiTree.h"
 #include "foundation/BasePopup.h"
 
@@ -18,14 +14,9 @@
 namespace App::Screen {
 namespace {
 
-using Engine::Component;
 using Engine::SceneObject;
-using Engine::Ui::Button;
 using Engine::Ui::Image;
-using Engine::Ui::InputField;
-using Engine::Ui::Slider;
 using Engine::Ui::Text;
-using Engine::Ui::Toggle;
 using Engine::Ui::UiTree;
 
 struct Shown {
@@ -33,15 +24,17 @@ struct Shown {
     std::string path;
 };
 
+// As UiTree sees it: active, and no enabled canvas group at alpha 0 here or above.
+bool ShownHere(const SceneObject& o) {
+    return !o.IsDead() && o.IsActiveSelf() && !Engine::Ui::CanvasGroup::HidesItself(o);
+}
+
 // The shown objects of the active scene, then of the persistent ones, in pre-order, with their paths.
 std::vector<Shown> ShownObjects() {
     std::vector<Shown> out;
     std::function<void(SceneObject&, const std::string&)> walk = [&](SceneObject& o,
                                                                      const std::string& parent) {
-        // As UiTree sees it: active, and no enabled canvas group at alpha 0 here or above.
-        if (o.IsDead() || !o.IsActiveSelf()) return;
-        for (const Engine::Ui::CanvasGroup* g : o.GetComponents<Engine::Ui::CanvasGroup>())
-            if (g->IsEnabled() && g->Alpha() <= 0) return;
+        if (!ShownHere(o)) return;
         std::string path = parent.empty() ? o.Name() : parent + "/" + o.Name();
         out.push_back({&o, path});
         for (const auto& child : o.Children())
@@ -51,6 +44,14 @@ std::vector<Shown> ShownObjects() {
         for (const auto& root : scene->Roots())
             walk(*root, {});
     return out;
+}
+
+// The same objects in the same order, without their paths.
+void ForEachShown(SceneObject& o, const std::function<void(SceneObject&)>& fn) {
+    if (!ShownHere(o)) return;
+    fn(o);
+    for (const auto& child : o.Children())
+        ForEachShown(*child, fn);
 }
 
 // The trailing parts of a path, shortest first: "a/b/c" gives "c", "b/c", "a/b/c".
@@ -147,49 +148,22 @@ std::vector<std::string> OpenPanels() {
 std::vector<std::string> VisibleTexts() {
     // A label, a field's value and a shown placeholder are texts of their own objects.
     std::vector<std::string> out;
-    for (const auto& s : ShownObjects())
-        for (Text* t : s.object->GetComponents<Text>())
-            if (t->IsEnabled())
-                if (std::string shown = t->ShownText(); !shown.empty()) out.push_back(std::move(shown));
-    // a picture named on the screen, as the screen shows it
-    for (const auto& s : ShownObjects())
-        for (Image* i : s.object->GetComponents<Image>())
-            if (i->IsEnabled() && i->IsNamedOnScreen() && !i->Sprite().empty())
-                out.push_back("[image " + i->Sprite() + "]");
-    return out;
-}
-
-std::string Fingerprint() {
-    std::string out = Engine::Scenes::Active().Name() + "\n";
-    // One field per widget: a separator, a letter for its kind, its state.
-    auto field = [&out](char kind, const std::string& state, bool clickable) {
-        out += '\x1f';
-        out += kind;
-        out += state;
-        out += clickable ? '+' : '-';
-    };
-    for (const auto& s : ShownObjects()) {
-        out += s.path;
-        for (const auto& c : s.object->Components()) {
+    // then each picture named on the screen, as the screen shows it
+    std::vector<std::string> images;
+    auto take = [&](SceneObject& o) {
+        for (const auto& c : o.Components()) {
             if (c->IsDead() || !c->IsEnabled()) continue;
-            Component* p = c.get();
-            if (auto* t = dynamic_cast<Text*>(p))
-                field('T', t->ShownText(), false);
-            else if (auto* f = dynamic_cast<InputField*>(p))
-                field('I', f->Text(), f->IsClickable());
-            else if (auto* g = dynamic_cast<Toggle*>(p))
-                field('G', g->IsOn() ? "on" : "off", g->IsClickable());
-            else if (auto* b = dynamic_cast<Button*>(p))
-                field('B', {}, b->IsClickable());
-            else if (auto* l = dynamic_cast<Slider*>(p))
-                field('S', std::to_string(l->Value()), l->IsClickable());
-            else if (dynamic_cast<BasePopup*>(p))
-                field('P', {}, false);
-            else if (auto* i = dynamic_cast<Image*>(p); i && i->IsNamedOnScreen())
-                field('M', i->Sprite(), false);
+            if (const auto* t = dynamic_cast<const Text*>(c.get())) {
+                if (std::string shown = t->ShownText(); !shown.empty()) out.push_back(std::move(shown));
+            } else if (const auto* i = dynamic_cast<const Image*>(c.get())) {
+                if (i->IsNamedOnScreen() && !i->Sprite().empty()) images.push_back("[image " + i->Sprite() + "]");
+            }
         }
-        out += '\n';
-    }
+    };
+    for (const auto* scene : {&Engine::Scenes::Active(), &Engine::Scenes::Persistent()})
+        for (const auto& root : scene->Roots())
+            ForEachShown(*root, take);
+    out.insert(out.end(), std::make_move_iterator(images.begin()), std::make_move_iterator(images.end()));
     return out;
 }
 

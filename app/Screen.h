@@ -14,9 +14,6 @@ std::vector<std::string> OpenPanels();
 // input fields and, for an empty field, its placeholder. Markup is removed; logical order.
 std::vector<std::string> VisibleTexts();
 
-// A cheap summary of what Describe shows: it changes whenever the screen may have changed.
-std::string Fingerprint();
-
 // The whole screen: "scene NAME", then "popups: ..." and "panels: ..." when there are any, then the
 // indented tree of the visible widgets, each with its kind, text, state and short path. With visualOrder,
 // right-to-left texts are given in the order they are drawn (for a terminal).

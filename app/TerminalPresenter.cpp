@@ -1,6 +1,10 @@
 #include "app/TerminalPresenter.h"
 #include "app/Screen.h"
+#include "engine/core/Clock.h"
 #include "engine/text/Utf8.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -67,11 +71,29 @@ std::optional<std::string> LineReader::NextLine() {
 }
 
 void TerminalPresenter::OnFrame() {
-    std::string fingerprint = Screen::Fingerprint();
-    if (fingerprint == _fingerprint) return;
-    _fingerprint = std::move(fingerprint);
+    if (!_changes.HasChange()) return;
+    // Screens come at once while they are few; a run of changes (an animation, a count-up) is shown at
+    // most SCREENS_PER_SECOND times a second, its last state always among them.
+    const int64_t now = Engine::Clock::MonotonicNs();
+    if (_lastRefillNs < 0) _lastRefillNs = now;
+    if (now > _lastRefillNs) {
+        _credit = std::min<double>(BURST, _credit + static_cast<double>(now - _lastRefillNs) *
+                                              SCREENS_PER_SECOND / 1e9);
+        _lastRefillNs = now;
+    }
+    if (_credit < 1) {
+        // wake the frame loop when the next screen may be shown, should nothing else wake it
+        if (_wakeAtNs <= now) {
+            const auto waitMs = static_cast<int64_t>(std::ceil((1 - _credit) * 1e3 / SCREENS_PER_SECOND));
+            _wake = Engine::Tasks::Delay(waitMs);
+            _wakeAtNs = now + waitMs * 1000000;
+        }
+        return;
+    }
+    _changes.TakeChange();
     std::string screen = Screen::Describe(_visualOrder);
     if (_shown && *_shown == screen) return;
+    _credit -= 1;
     _out << "\n" << screen;
     _shown = std::move(screen);
     Prompt();

@@ -1,5 +1,7 @@
 #pragma once
 #include "app/ScriptRunner.h"
+#include "engine/core/ScreenChanges.h"
+#include "engine/core/Task.h"
 
 #include <deque>
 #include <functional>
@@ -32,8 +34,9 @@ private:
     std::deque<std::string> _lines;
 };
 
-// Shows the screen on a terminal (or any stream): after each frame in which what is visible changed, the
-// scene, the open popups and panels, and every visible widget with its short path.
+// Shows the screen on a terminal (or any stream): after a frame in which what is visible changed, the
+// scene, the open popups and panels, and every visible widget with its short path. Nothing is described
+// while no widget reports a change; while changes come frame after frame, a few screens a second.
 class TerminalPresenter {
 public:
     TerminalPresenter(std::ostream& out, bool visualOrder, bool prompt)
@@ -49,8 +52,15 @@ private:
     std::ostream& _out;
     bool _visualOrder;
     bool _prompt;
-    std::string _fingerprint;          // of the screen at the last frame
+    static constexpr double SCREENS_PER_SECOND = 4;
+    static constexpr double BURST = 8;
+
+    Engine::ScreenWatch _changes;      // what the screen lists changed since it was last described
     std::optional<std::string> _shown; // the screen printed last
+    double _credit = BURST;            // screens that may be printed now
+    int64_t _lastRefillNs = -1;        // clock time at which the credit was last topped up
+    Engine::Task<> _wake;              // the wake-up for a screen held back
+    int64_t _wakeAtNs = -1;
 };
 
 // The terminal's loop: between frames it runs the commands that were typed, until `quit`, the end of the

@@ -15,7 +15,6 @@
 #include "social/ChatController.h"
 #include "social/FriendChatController.h"
 #include "social/FriendChatView.h"
-#include "social/GroupsController.h"
 #include "social/InviteToMatchView.h"
 #include "social/MessageInstanceView.h"
 #include "social/SystemMessageView.h"
@@ -41,6 +40,23 @@ AvatarRow BuildAvatarRow(SceneObject* parent, const char* name, bool mine, float
     // the avatar widget (avatar with frame) sits on this holder
     BuildAvatarView(avatarHolder, "avatarView");
     return {root, *column, Engine::Ref<IAvatarView>(avatarHolder->GetComponentInChildren<IAvatarView>(true))};
+}
+
+void BuildFriendlyGames(SceneObject& parent, Engine::Ui::InputField& chatField, bool isGroup) {
+    auto& toggleBtn = W::LocalButton(&parent, "friendlyGamesBtn", "Friends_UI", "FRIENDLY_GAMES");
+    auto& panel = W::Panel(&parent, "friendlyGames");
+    auto& holder = W::Panel(&panel, "gamesHolder");
+    holder.AddComponent<Engine::Ui::HorizontalLayoutGroup>();
+    auto& view = panel.AddComponent<FriendlyGameView>();
+    view.gamesHolder = Engine::Ref<SceneObject>(holder);
+    view.selectGameBtn = Engine::Templates::Get("SelectGameBtn");
+    panel.AddComponent<FriendlyGameController>().isGroup = isGroup;
+    auto& animator = panel.AddComponent<Engine::Ui::Animator>();
+    animator.DeclareFloat("OpenValue", 0);
+    auto& toggle = panel.AddComponent<FriendlyGamesToggleUI>();
+    toggle.animator = animator;
+    toggle.toggleBtn = toggleBtn;
+    toggle.chatField = chatField;
 }
 
 namespace {
@@ -72,25 +88,6 @@ SceneObject& BuildNotSupportedMessage(SceneObject* parent) {
     auto& root = SceneObject::CreateUi("NotSupportedMessage", parent);
     W::LocalText(&root, "text", "Friends_UI", "MESSAGE_NOT_SUPPORTED");
     return root;
-}
-
-// The friendly-games panel of a chat: a toggle slides it open over the chat; its buttons start a friendly
-// match of their game.
-void BuildFriendlyGames(SceneObject& parent, Engine::Ui::InputField& chatField, bool isGroup) {
-    auto& toggleBtn = W::LocalButton(&parent, "friendlyGamesBtn", "Friends_UI", "FRIENDLY_GAMES");
-    auto& panel = W::Panel(&parent, "friendlyGames");
-    auto& holder = W::Panel(&panel, "gamesHolder");
-    holder.AddComponent<Engine::Ui::HorizontalLayoutGroup>();
-    auto& view = panel.AddComponent<FriendlyGameView>();
-    view.gamesHolder = Engine::Ref<SceneObject>(holder);
-    view.selectGameBtn = Engine::Templates::Get("SelectGameBtn");
-    panel.AddComponent<FriendlyGameController>().isGroup = isGroup;
-    auto& animator = panel.AddComponent<Engine::Ui::Animator>();
-    animator.DeclareFloat("OpenValue", 0);
-    auto& toggle = panel.AddComponent<FriendlyGamesToggleUI>();
-    toggle.animator = animator;
-    toggle.toggleBtn = toggleBtn;
-    toggle.chatField = chatField;
 }
 
 SceneObject& BuildFriendChatView(SceneObject* parent) {
@@ -166,7 +163,6 @@ void BuildChatHub() {
 }
 
 void BuildChatScreens() {
-    SceneObject::Create("GroupsController").AddComponent<GroupsController>();
     auto& friendChat = SceneObject::Create("FriendChatController").AddComponent<FriendChatController>();
     friendChat.viewTemplate = Engine::Templates::Get("FriendChatView");
 }

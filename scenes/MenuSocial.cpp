@@ -1,5 +1,6 @@
 #include "scenes/ChatTemplates.h"
 #include "scenes/FriendsTemplates.h"
+#include "scenes/GroupTemplates.h"
 #include "scenes/MenuScene.h"
 
 namespace Builders {
@@ -8,6 +9,7 @@ void BuildMenuSocial(Engine::SceneObject& socialTab) {
     BuildFriendsScreen(socialTab);
     BuildChatHub();
     BuildChatScreens();
+    BuildGroupsScreen(socialTab);
 }
 
 } // namespace Builders

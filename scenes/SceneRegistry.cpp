@@ -2,6 +2,7 @@
 #include "scenes/AccountTemplates.h"
 #include "scenes/ChatTemplates.h"
 #include "scenes/FriendsTemplates.h"
+#include "scenes/GroupTemplates.h"
 #include "scenes/InitScene.h"
 #include "scenes/MatchTemplates.h"
 #include "scenes/MenuScene.h"
@@ -14,6 +15,7 @@ void RegisterAll() {
     RegisterAccountTemplates();
     RegisterChatTemplates();
     RegisterFriendsTemplates();
+    RegisterGroupTemplates();
     RegisterMatchTemplates();
     RegisterInitScene();
     RegisterLoginScene();

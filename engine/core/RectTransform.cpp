@@ -28,12 +28,12 @@ Vector2 RectTransform::LocalXY() const {
 void RectTransform::SetAnchorsKeepPosition(Vector2 min, Vector2 max) {
     Vector2 before = LocalXY();
     Vector2 size = Size();
-    _anchorMin = min;
-    _anchorMax = max;
+    SetAnchorMin(min);
+    SetAnchorMax(max);
     RectTransform* parent = ParentRect();
     Vector2 parentSize = parent ? parent->Size() : SCREEN_SIZE;
-    _sizeDelta = {size.x - parentSize.x * (max.x - min.x), size.y - parentSize.y * (max.y - min.y)};
-    _anchoredPosition = _anchoredPosition + (before - LocalXY());
+    SetSizeDelta({size.x - parentSize.x * (max.x - min.x), size.y - parentSize.y * (max.y - min.y)});
+    SetAnchoredPosition(_anchoredPosition + (before - LocalXY()));
 }
 
 } // namespace Engine

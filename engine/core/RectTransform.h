@@ -14,15 +14,15 @@ public:
     static constexpr Vector2 SCREEN_SIZE{1080, 1920};
 
     Vector2 AnchoredPosition() const { return _anchoredPosition; }
-    void SetAnchoredPosition(Vector2 p) { _anchoredPosition = p; }
+    void SetAnchoredPosition(Vector2 p) { SetAndMark(_anchoredPosition, p, &ScreenChanges::Drawing); }
     Vector2 SizeDelta() const { return _sizeDelta; }
-    void SetSizeDelta(Vector2 s) { _sizeDelta = s; }
+    void SetSizeDelta(Vector2 s) { SetAndMark(_sizeDelta, s, &MarkResized); }
     Vector2 AnchorMin() const { return _anchorMin; }
-    void SetAnchorMin(Vector2 a) { _anchorMin = a; }
+    void SetAnchorMin(Vector2 a) { SetAndMark(_anchorMin, a, &MarkResized); }
     Vector2 AnchorMax() const { return _anchorMax; }
-    void SetAnchorMax(Vector2 a) { _anchorMax = a; }
+    void SetAnchorMax(Vector2 a) { SetAndMark(_anchorMax, a, &MarkResized); }
     Vector2 Pivot() const { return _pivot; }
-    void SetPivot(Vector2 p) { _pivot = p; }
+    void SetPivot(Vector2 p) { SetAndMark(_pivot, p, &ScreenChanges::Drawing); }
 
     // Size of the rectangle, from the parent's size, the anchors and the size delta.
     Vector2 Size() const;
@@ -33,6 +33,11 @@ public:
     void SetAnchorsKeepPosition(Vector2 min, Vector2 max);
 
 private:
+    // A size changed: this rectangle, and those anchored to it, may be drawn and laid out anew.
+    static void MarkResized() {
+        ScreenChanges::Drawing();
+        ScreenChanges::Layout();
+    }
     RectTransform* ParentRect() const;
     Vector2 _anchoredPosition{};
     Vector2 _sizeDelta{100, 100};

@@ -56,6 +56,8 @@ std::string Component::DebugName() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled || IsDead()) return;
     _enabled = enabled;
+    ScreenChanges::Content();
+    ScreenChanges::Layout();
     if (!_owner->IsActiveInHierarchy() || World::IsBuilding()) return;
     if (enabled) {
         if (!_awoken) World::AwakeComponent(*this);
@@ -76,6 +78,8 @@ SceneObject& SceneObject::CreateUi(std::string name, SceneObject* parent) {
 
 SceneObject& SceneObject::CreateImpl(std::string name, SceneObject* parent, bool ui) {
     std::shared_ptr<SceneObject> obj(new SceneObject(std::move(name)));
+    ScreenChanges::Content();
+    ScreenChanges::Layout();
     if (parent) {
         obj->_parent = parent;
         parent->_children.push_back(obj);
@@ -96,6 +100,7 @@ SceneObject& SceneObject::CreateImpl(std::string name, SceneObject* parent, bool
 void SceneObject::AttachComponent(std::shared_ptr<Component> c, bool wantsUpdate) {
     c->_owner = this;
     c->_wantsUpdate = wantsUpdate;
+    ScreenChanges::Content();
     Component& ref = *c;
     _components.push_back(std::move(c));
     if (!World::IsBuilding() && IsActiveInHierarchy() && !_destroying && !IsDead()) {
@@ -161,6 +166,10 @@ void SceneObject::SetSiblingIndex(int index) {
     list.erase(list.begin() + cur);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(self));
+    if (index != cur) {
+        ScreenChanges::Content();
+        ScreenChanges::Layout();
+    }
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
@@ -175,6 +184,8 @@ void SceneObject::SetParent(SceneObject* parent) {
     if (it == list.end()) return;
     auto self = *it;
     list.erase(it);
+    ScreenChanges::Content();
+    ScreenChanges::Layout();
     if (parent) {
         _parent = parent;
         _scene = nullptr;
@@ -193,6 +204,8 @@ void SceneObject::SetActive(bool active) {
     if (_activeSelf == active || IsDead()) return;
     const bool wasActive = IsActiveInHierarchy();
     _activeSelf = active;
+    ScreenChanges::Content();
+    ScreenChanges::Layout();
     const bool nowActive = IsActiveInHierarchy();
     if (World::IsBuilding()) return;
     if (wasActive && !nowActive) World::Deactivate(*this);
@@ -221,7 +234,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(Vector3 world) {
     Transform* parent = Parent();
     if (!parent) {
-        _localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     Vector3 pp = parent->Position();
@@ -229,7 +242,7 @@ void Transform::SetPosition(Vector3 world) {
     for (Transform* t = parent->Parent(); t; t = t->Parent())
         ps = Scale(ps, t->_localScale);
     Vector3 d = world - pp;
-    _localPosition = {ps.x != 0 ? d.x / ps.x : 0, ps.y != 0 ? d.y / ps.y : 0, ps.z != 0 ? d.z / ps.z : 0};
+    SetLocalPosition({ps.x != 0 ? d.x / ps.x : 0, ps.y != 0 ? d.y / ps.y : 0, ps.z != 0 ? d.z / ps.z : 0});
 }
 
 Vector3 Transform::EulerAngles() const {
@@ -241,7 +254,7 @@ Vector3 Transform::EulerAngles() const {
 
 void Transform::SetEulerAngles(Vector3 e) {
     Vector3 parent = Parent() ? Parent()->EulerAngles() : Vector3{};
-    _localEuler = e - parent;
+    SetLocalEulerAngles(e - parent);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -380,6 +393,7 @@ size_t World::UpdateCount() {
 void Destroy(SceneObject& object) {
     if (object._destroying || object.IsDead()) return;
     object._destroying = true;
+    ScreenChanges::Content();
     W().destroyQueue.push_back(object.weak_from_this());
 }
 
@@ -390,6 +404,7 @@ void Destroy(Component& component) {
         return;
     }
     component._destroying = true;
+    ScreenChanges::Content();
     W().destroyQueue.push_back(component.weak_from_this());
 }
 
@@ -405,6 +420,8 @@ void World::KillComponent(Component& c) {
 }
 
 void World::Teardown(SceneObject& root) {
+    ScreenChanges::Content();
+    ScreenChanges::Layout();
     auto list = PreOrderList(root);
     for (auto& o : list) {
         o->_destroying = true;
@@ -444,6 +461,8 @@ void World::DestructionPoint() {
             } else if (auto* c = dynamic_cast<Component*>(obj.get())) {
                 TeardownComponent(*c);
                 KillComponent(*c);
+                ScreenChanges::Content();
+                ScreenChanges::Layout();
                 auto& comps = c->_owner->_components;
                 std::erase_if(comps, [&](auto& p) { return p.get() == c; });
             }

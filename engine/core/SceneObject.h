@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ScreenChanges.h"
 
 #include <memory>
 #include <string>
@@ -70,7 +71,7 @@ public:
     static SceneObject& CreateUi(std::string name, SceneObject* parent = nullptr);
 
     const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    void SetName(std::string name) { SetAndMark(_name, std::move(name), &ScreenChanges::Content); }
     void SetActive(bool active);
     bool IsActiveSelf() const { return _activeSelf; }
     bool IsActiveInHierarchy() const;
@@ -131,15 +132,15 @@ private:
 class Transform : public Component {
 public:
     Vector3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vector3 p) { _localPosition = p; }
+    void SetLocalPosition(Vector3 p) { SetAndMark(_localPosition, p, &ScreenChanges::Drawing); }
     Vector3 Position() const;
     void SetPosition(Vector3 p);
     Vector3 LocalEulerAngles() const { return _localEuler; }
-    void SetLocalEulerAngles(Vector3 e) { _localEuler = e; }
+    void SetLocalEulerAngles(Vector3 e) { SetAndMark(_localEuler, e, &ScreenChanges::Drawing); }
     Vector3 EulerAngles() const;
     void SetEulerAngles(Vector3 e);
     Vector3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vector3 s) { _localScale = s; }
+    void SetLocalScale(Vector3 s) { SetAndMark(_localScale, s, &ScreenChanges::Drawing); }
 
     Transform* Parent() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);

@@ -85,6 +85,7 @@ void Scenes::KeepAcrossLoads(SceneObject& root) {
             roots.erase(it);
             top->_scene = s.persistent.get();
             s.persistent->_roots.push_back(std::move(keep));
+            ScreenChanges::Content();
             return;
         }
 }
@@ -113,6 +114,8 @@ void Scenes::DoLoad(const std::string& name) {
         if (!r->IsDead()) World::DestroyImmediate(*r);
     // 2. Build the new scene; it counts as active while it is built and woken.
     s.active = std::make_unique<Scene>(name);
+    ScreenChanges::Content();
+    ScreenChanges::Layout();
     World::BeginBuild();
     try {
         it->second();
@@ -157,6 +160,8 @@ void Scenes::Reset() {
         if (!r->IsDead()) World::DestroyImmediate(*r);
     s.active = std::make_unique<Scene>("Untitled");
     s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+    ScreenChanges::Content();
+    ScreenChanges::Layout();
     s.activeChanged.Clear();
 }
 

@@ -10,6 +10,7 @@ namespace Engine::Net::Tls {
 
 // TLS 1.2 or later, peer verification on, trusting the system store and, when caFile is not empty, the PEM
 // certificates in it. Returns an error text (empty on success); the context stays usable with what loaded.
+// The certificates are loaded once per caFile for the whole process and shared by the contexts.
 std::string ConfigureClientContext(ssl_ctx_st* context, const std::string& caFile);
 
 // Sets SNI (host names only: an IP literal is not a valid server name) and the name or address that the

@@ -11,12 +11,14 @@ public:
     float Alpha() const { return _alpha; }
     void SetAlpha(float alpha);
     bool IsInteractable() const { return _interactable; }
-    void SetInteractable(bool interactable) { _interactable = interactable; }
+    void SetInteractable(bool interactable) { SetAndMark(_interactable, interactable, &ScreenChanges::Content); }
 
     // Every enabled group on the object and its parents is interactable.
     static bool AllowsInteraction(const SceneObject& object);
     // Some enabled group on the object or its parents is at alpha 0.
     static bool HidesObject(const SceneObject& object);
+    // Some enabled group on the object itself is at alpha 0 (for walks that go down the tree).
+    static bool HidesItself(const SceneObject& object);
 
 private:
     float _alpha = 1;

@@ -6,7 +6,7 @@ namespace Engine::Ui {
 
 void Graphic::SetAlpha(float alpha) {
     if (std::isnan(alpha)) return;
-    _color.a = alpha < 0 ? 0.0f : (alpha > 1 ? 1.0f : alpha);
+    SetAndMark(_color.a, alpha < 0 ? 0.0f : (alpha > 1 ? 1.0f : alpha), &ScreenChanges::Drawing);
 }
 
 } // namespace Engine::Ui

@@ -8,7 +8,7 @@ namespace Engine::Ui {
 class Graphic : public Behaviour {
 public:
     Engine::Color Color() const { return _color; }
-    void SetColor(Engine::Color color) { _color = color; }
+    void SetColor(Engine::Color color) { SetAndMark(_color, color, &ScreenChanges::Drawing); }
     // The alpha of the colour.
     float Alpha() const { return _color.a; }
     void SetAlpha(float alpha);

@@ -6,7 +6,7 @@ namespace Engine::Ui {
 
 void Image::SetFillAmount(float amount) {
     if (std::isnan(amount)) return;
-    _fillAmount = amount < 0 ? 0.0f : (amount > 1 ? 1.0f : amount);
+    SetAndMark(_fillAmount, amount < 0 ? 0.0f : (amount > 1 ? 1.0f : amount), &ScreenChanges::Drawing);
 }
 
 } // namespace Engine::Ui

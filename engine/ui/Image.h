@@ -11,20 +11,20 @@ enum class ImageType { Simple, Sliced, Tiled, Filled };
 class Image : public Graphic {
 public:
     const std::string& Sprite() const { return _sprite; }
-    void SetSprite(std::string name) { _sprite = std::move(name); }
+    void SetSprite(std::string name) { SetAndMark(_sprite, std::move(name), &ScreenChanges::Content); }
     ImageType Type() const { return _type; }
-    void SetType(ImageType type) { _type = type; }
+    void SetType(ImageType type) { SetAndMark(_type, type, &ScreenChanges::Drawing); }
     // 0-1; values outside are clamped.
     float FillAmount() const { return _fillAmount; }
     void SetFillAmount(float amount);
     float PixelsPerUnitMultiplier() const { return _pixelsPerUnitMultiplier; }
-    void SetPixelsPerUnitMultiplier(float m) { _pixelsPerUnitMultiplier = m; }
+    void SetPixelsPerUnitMultiplier(float m) { SetAndMark(_pixelsPerUnitMultiplier, m, &ScreenChanges::Drawing); }
     bool IsPreserveAspect() const { return _preserveAspect; }
-    void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
+    void SetPreserveAspect(bool preserve) { SetAndMark(_preserveAspect, preserve, &ScreenChanges::Drawing); }
     // A picture that carries meaning (an avatar, a frame, a mark, a die face): the text presenters show its
     // sprite, so that a person or a script reading the screen can tell what it is.
     bool IsNamedOnScreen() const { return _namedOnScreen; }
-    void SetNamedOnScreen(bool named) { _namedOnScreen = named; }
+    void SetNamedOnScreen(bool named) { SetAndMark(_namedOnScreen, named, &ScreenChanges::Content); }
 
 private:
     std::string _sprite;

@@ -9,12 +9,13 @@ void InputField::SetText(std::string text) {
     if (text == _text) return;
     auto keep = shared_from_this();
     _text = std::move(text);
+    ScreenChanges::Content();
     ShowValue();
     _onValueChanged.Invoke(_text);
 }
 
 void InputField::SetTextWithoutNotify(std::string text) {
-    _text = std::move(text);
+    SetAndMark(_text, std::move(text), &ScreenChanges::Content);
     ShowValue();
 }
 

@@ -40,6 +40,11 @@ void Layout::MarkForRebuild(RectTransform& rect) {
 }
 
 void Layout::RunPhase() {
+    // The generation after which a whole pass rebuilt nothing and changed nothing: until something changes,
+    // another pass would find every group as it left it.
+    static uint64_t settled = 0;
+    const uint64_t before = ScreenChanges::LayoutGeneration();
+    if (before == settled) return;
     auto& all = Groups();
     std::erase_if(all, [](const Ref<LayoutGroup>& g) { return !g; });
     std::vector<std::pair<int, Ref<LayoutGroup>>> ordered;
@@ -53,6 +58,7 @@ void Layout::RunPhase() {
         if (!g || !g->IsActiveAndEnabled()) continue;
         if (g->IsDirty() || g->CurrentState() != g->_lastState) g->Rebuild();
     }
+    if (ScreenChanges::LayoutGeneration() == before) settled = before;
 }
 
 } // namespace Engine::Ui

@@ -15,7 +15,8 @@ struct Padding {
 //
 // A layout is rebuilt in the layouts phase of the frame when it is dirty: a property changed, it was
 // enabled, or its children, their sizes or its own size changed since the last rebuild. Layout::RebuildNow
-// rebuilds at once.
+// rebuilds at once. Rectangles, objects and groups report such changes (ScreenChanges::Layout), so a frame
+// in which none was reported does no layout work.
 class LayoutGroup : public Behaviour {
 public:
     Padding GetPadding() const { return _padding; }
@@ -23,7 +24,10 @@ public:
         _padding = padding;
         SetDirty();
     }
-    void SetDirty() { _dirty = true; }
+    void SetDirty() {
+        _dirty = true;
+        ScreenChanges::Layout();
+    }
     bool IsDirty() const { return _dirty; }
     // Size that the placed children take, padding included, as of the last rebuild.
     Vector2 ContentSize() const { return _contentSize; }

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 namespace Engine::Ui {
 
 std::string Text::GetText() const {
@@ -18,12 +20,20 @@ void Text::SetPlainText(std::string text) {
 }
 
 void Text::SetRuns(std::vector<TextRun> runs) {
+    const bool same = std::equal(runs.begin(), runs.end(), _runs.begin(), _runs.end(),
+                                 [](const TextRun& a, const TextRun& b) {
+                                     return a.isMarkup == b.isMarkup && a.text == b.text;
+                                 });
+    if (same) return;
     _runs = std::move(runs);
     _parsed.reset();
+    ScreenChanges::Content();
 }
 
 void Text::SetRichText(bool richText) {
+    if (richText == _richText) return;
     _richText = richText;
+    ScreenChanges::Content();
     _parsed.reset();
 }
 

@@ -28,9 +28,7 @@ std::vector<SceneObject*> Roots() {
 // Pre-order over the visible objects; fn gets each with its depth.
 void ForEachVisible(const std::function<void(SceneObject&, int)>& fn) {
     std::function<void(SceneObject&, int)> walk = [&](SceneObject& o, int depth) {
-        if (o.IsDead() || !o.IsActiveSelf()) return;
-        for (CanvasGroup* g : o.GetComponents<CanvasGroup>())
-            if (g->IsEnabled() && g->Alpha() <= 0) return;
+        if (o.IsDead() || !o.IsActiveSelf() || CanvasGroup::HidesItself(o)) return;
         fn(o, depth);
         for (auto& child : o.Children())
             walk(*child, depth + 1);
@@ -41,8 +39,8 @@ void ForEachVisible(const std::function<void(SceneObject&, int)>& fn) {
 
 template <class T>
 T* Live(const SceneObject& o) {
-    for (T* c : o.GetComponents<T>())
-        if (c->IsEnabled()) return c;
+    for (const auto& c : o.Components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDead() && t->IsEnabled()) return t;
     return nullptr;
 }
 

@@ -143,6 +143,33 @@ TEST_F(TerminalTest, PrintsTheScreenOnlyWhenItChanged) {
     }
 }
 
+// A text that changes every frame (a count-up) gives a few screens a second, not one a frame, and its
+// last value is shown soon after it stops.
+TEST_F(TerminalTest, AChangeEveryFrameGivesAFewScreensASecond) {
+    presenter.OnFrame();
+    auto* counter = Engine::Ui::UiTree::Resolve("counter").object.Get()->GetComponent<Engine::Ui::Text>();
+    const size_t before = out.str().size();
+    for (int i = 1; i <= 240; ++i) { // four seconds
+        counter->SetText("count " + std::to_string(i));
+        Frame();
+    }
+    auto screens = [&] {
+        const std::string printed = out.str().substr(before);
+        size_t n = 0;
+        for (size_t at = printed.find("scene Tiny"); at != std::string::npos; at = printed.find("scene Tiny", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_GE(screens(), 8u);
+    EXPECT_LE(screens(), 8u + 4 * 4 + 1);
+    for (int i = 0; i < 15; ++i) // a quarter of a second
+        Frame();
+    EXPECT_NE(out.str().find("[text \"count 240\"] (counter)"), std::string::npos);
+    const size_t settled = out.str().size();
+    Frame();
+    EXPECT_EQ(out.str().size(), settled);
+}
+
 TEST_F(TerminalTest, RunsTypedCommandsReportsErrorsAndStopsAtQuit) {
     Pipe pipe;
     App::LineReader input(pipe.read);

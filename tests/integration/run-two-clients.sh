@@ -5,7 +5,7 @@
 # must queue first. The server refuses their bot fallback (the cancel of the matchmaking answers 409), so the
 # two are matched with each other however slowly they reach the queue. Both must exit 0. CHECK, when given,
 # is a node program that gets the server's request and event log as JSON on stdin and fails the run with a
-# non-zero exit.
+# non-zero exit. A line "# options: --flag ..." in a script adds options to that client's command line.
 set -euo pipefail
 app="$1"; standin="$2"; scriptA="$3"; scriptB="$4"; data="$5"; check="${6:-}"
 port=$(cat "$standin/port")
@@ -22,8 +22,11 @@ call POST /__test/inject "{\"method\":\"DELETE\",\"path\":\"/api/v1/$game/match-
 rm -rf "$data"
 mkdir -p "$data/a" "$data/b"
 run() { # run SCRIPT DATA LOG
+  local options
+  options=$(sed -n 's/^# options:\(.*\)$/\1/p' "$1")
+  # shellcheck disable=SC2086
   "$app" --virtual-time --seed 1 --locale en --data-dir "$2" --server "https://127.0.0.1:$port" \
-    --ca-file "$standin/certs/cert.pem" --script "$1" >"$3" 2>&1
+    --ca-file "$standin/certs/cert.pem" --script "$1" $options >"$3" 2>&1
 }
 run "$scriptA" "$data/a" "$data/a.log" & pidA=$!
 run "$scriptB" "$data/b" "$data/b.log" & pidB=$!

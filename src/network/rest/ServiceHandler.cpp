@@ -20,6 +20,7 @@
 #include "matches/MatchmakeService.h"
 #include "network/settings/GameSettingsService.h"
 #include "shop/ShopService.h"
+#include "social/GroupService.h"
 #include "social/ChatService.h"
 #include "social/FriendsService.h"
 #include "engine/json/Json.h"
@@ -104,6 +105,7 @@ void ServiceHandler::MakeServices() {
     _matchmake = std::make_shared<::MatchmakeService>(self);
     _matches = std::make_shared<::MatchesService>(self);
     _friends = std::make_shared<Services::Friends::FriendsService>(self);
+    _groups = std::make_shared<Services::Group::GroupService>(self);
     _chat = std::make_shared<Services::Chat::ChatService>(self);
     _assets = std::make_shared<Services::Assets::AssetsService>(self);
     _shop = std::make_shared<Services::Shop::ShopService>(self);

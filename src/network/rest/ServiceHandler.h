@@ -22,6 +22,9 @@ class IGameSettingsService;
 namespace Game::Network::Rest::Services::Friends {
 class IFriendsService;
 }
+namespace Game::Network::Rest::Services::Group {
+class IGroupService;
+}
 class IChatService;
 namespace Game::Network::Rest::Services::Games {
 class GamesService;
@@ -70,6 +73,7 @@ public:
     }
     Services::GameSettings::IGameSettingsService& GameSettingsService() const { return *_gameSettings; }
     Services::Friends::IFriendsService& FriendsService() const { return *_friends; }
+    Services::Group::IGroupService& GroupService() const { return *_groups; }
     ::IChatService& ChatService() const { return *_chat; }
     Services::Games::GamesService& GamesService() const { return *_games; }
     ::MatchmakeService& MatchmakeService() const { return *_matchmake; }
@@ -144,6 +148,7 @@ private:
     std::shared_ptr<Services::Authentication::IAuthenticationService> _authentication;
     std::shared_ptr<Services::GameSettings::IGameSettingsService> _gameSettings;
     std::shared_ptr<Services::Friends::IFriendsService> _friends;
+    std::shared_ptr<Services::Group::IGroupService> _groups;
     std::shared_ptr<::IChatService> _chat;
     std::shared_ptr<Services::Games::GamesService> _games;
     std::shared_ptr<::MatchmakeService> _matchmake;

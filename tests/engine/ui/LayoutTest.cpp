@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Engine;
 using namespace Engine::Ui;
 
@@ -166,3 +168,91 @@ INSTANTIATE_TEST_SUITE_P(
             50,
             {{5, 7, 100, 50}, {5, 77, 100, 50}, {5, 147, 100, 50}, {5, 217, 100, 50}, {5, 287, 100, 50}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+struct RelayoutCase {
+    const char* what;
+    // Changes the settled screen: a 300 x 400 panel whose vertical group (spacing 10) stacks A (50 x 100),
+    // B (50 x 40), and a row stretched to the panel's width holding a horizontal group with a 20 x 20 cell.
+    std::function<void(SceneObject& panel, SceneObject& a, SceneObject& row)> change;
+    Box a, b, row, cell;
+};
+void PrintTo(const RelayoutCase& c, std::ostream* os) {
+    *os << c.what;
+}
+class RelayoutAfter : public ::testing::TestWithParam<RelayoutCase> {};
+RectTransform& RectOf(SceneObject& o) {
+    return static_cast<RectTransform&>(o.GetTransform());
+}
+} // namespace
+
+// Frames without changes skip the layouts; each kind of change is still laid out in the next frame.
+TEST_P(RelayoutAfter, TheNextFrame) {
+    Testing::TestEngine engine;
+    auto& panel = Panel({300, 400});
+    panel.AddComponent<VerticalLayoutGroup>().SetSpacing(10);
+    auto& a = Child(panel, "A", {50, 100});
+    auto& b = Child(panel, "B", {50, 40});
+    auto& row = Child(panel, "Row", {0, 30});
+    RectOf(row).SetAnchorMin({0, 0.5f});
+    RectOf(row).SetAnchorMax({1, 0.5f});
+    row.AddComponent<HorizontalLayoutGroup>().SetPadding({4, 0, 0, 0});
+    auto& cell = Child(row, "Cell", {20, 20});
+    engine.Step(3);
+    ASSERT_EQ(BoxOf(row), (Box{0, 160, 300, 30}));
+    ASSERT_EQ(BoxOf(cell), (Box{4, 0, 20, 20}));
+    const RelayoutCase& c = GetParam();
+    c.change(panel, a, row);
+    engine.Step();
+    EXPECT_EQ(BoxOf(a), c.a);
+    EXPECT_EQ(BoxOf(b), c.b);
+    EXPECT_EQ(BoxOf(row), c.row);
+    EXPECT_EQ(BoxOf(cell), c.cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, RelayoutAfter,
+    ::testing::Values(
+        RelayoutCase{"nothing", [](SceneObject&, SceneObject&, SceneObject&) {}, {0, 0, 50, 100},
+                     {0, 110, 50, 40}, {0, 160, 300, 30}, {4, 0, 20, 20}},
+        RelayoutCase{"a child grows",
+                     [](SceneObject&, SceneObject& a, SceneObject&) { RectOf(a).SetSizeDelta({50, 60}); },
+                     {0, 0, 50, 60}, {0, 70, 50, 40}, {0, 120, 300, 30}, {4, 0, 20, 20}},
+        RelayoutCase{"a child is hidden", [](SceneObject&, SceneObject& a, SceneObject&) { a.SetActive(false); },
+                     {0, 0, 50, 100}, {0, 0, 50, 40}, {0, 50, 300, 30}, {4, 0, 20, 20}},
+        RelayoutCase{"a child comes first",
+                     [](SceneObject&, SceneObject&, SceneObject& row) { row.GetTransform().SetAsFirstSibling(); },
+                     {0, 40, 50, 100}, {0, 150, 50, 40}, {0, 0, 300, 30}, {4, 0, 20, 20}},
+        RelayoutCase{"a child is added",
+                     [](SceneObject& panel, SceneObject&, SceneObject& row) {
+                         Child(panel, "New", {10, 5});
+                         row.GetTransform().SetAsFirstSibling();
+                     },
+                     {0, 40, 50, 100}, {0, 150, 50, 40}, {0, 0, 300, 30}, {4, 0, 20, 20}},
+        RelayoutCase{"a child moves into the row",
+                     [](SceneObject&, SceneObject& a, SceneObject& row) {
+                         a.SetParent(&row);
+                         a.GetTransform().SetAsFirstSibling();
+                     },
+                     {4, 0, 50, 100}, {0, 0, 50, 40}, {0, 50, 300, 30}, {54, 0, 20, 20}},
+        RelayoutCase{"the panel narrows: its children, the row's cell after them",
+                     [](SceneObject& panel, SceneObject&, SceneObject& row) {
+                         panel.GetComponent<VerticalLayoutGroup>()->SetChildControlWidth(true);
+                         row.GetComponent<HorizontalLayoutGroup>()->SetChildControlWidth(true);
+                         RectOf(panel).SetSizeDelta({200, 400});
+                     },
+                     {0, 0, 200, 100}, {0, 110, 200, 40}, {0, 160, 200, 30}, {4, 0, 196, 20}},
+        RelayoutCase{"a group's property",
+                     [](SceneObject& panel, SceneObject&, SceneObject&) {
+                         panel.GetComponent<VerticalLayoutGroup>()->SetSpacing(0);
+                     },
+                     {0, 0, 50, 100}, {0, 100, 50, 40}, {0, 140, 300, 30}, {4, 0, 20, 20}},
+        RelayoutCase{"a group enabled again",
+                     [](SceneObject& panel, SceneObject& a, SceneObject&) {
+                         auto* group = panel.GetComponent<VerticalLayoutGroup>();
+                         group->SetEnabled(false);
+                         RectOf(a).SetSizeDelta({50, 10});
+                         group->SetEnabled(true);
+                     },
+                     {0, 0, 50, 10}, {0, 20, 50, 40}, {0, 70, 300, 30}, {4, 0, 20, 20}}),
+    [](const auto& info) { return std::to_string(info.index); });

@@ -90,7 +90,7 @@ TEST_F(MorabarabaMatch, ABotMatchIsPlayedByTapsToTheResultsPanel) {
     UiDriver ui(engine);
     EXPECT_EQ(ui.TextOf("turnText"), "Your turn");
     EXPECT_EQ(ui.TextOf("phaseText"), "Placing cows");
-    EXPECT_EQ(ui.TextOf("point_1/Label"), "1: empty");
+    EXPECT_EQ(ui.TextOf("point_1/Label"), "Point 1: empty");
 
     std::mt19937 rng(3);
     bool tappedOutOfTurn = false, sawMoving = false;
@@ -165,8 +165,8 @@ TEST_F(MorabarabaMatch, AnOnlineMatchPostsLocalStepsAppliesRelayedOnesAndIgnores
     auto adds = Sent(HttpMethod::Post, "/api/v1/morabaraba/m1/cows");
     ASSERT_EQ(adds.size(), 1u);
     EXPECT_EQ(adds[0].body.value_or(""), R"({"position":1,"hasCompletedMill":false})");
-    EXPECT_EQ(ui.TextOf("point_1/Label"), "1: yours");
-    EXPECT_EQ(ui.TextOf("point_2/Label"), "2: empty");
+    EXPECT_EQ(ui.TextOf("point_1/Label"), "Point 1: yours");
+    EXPECT_EQ(ui.TextOf("point_2/Label"), "Point 2: empty");
     engine.Advance(1);
     // the server's copy of the own move changes nothing
     Emit("morabaraba:add-cows", {{"userId", "me"}, {"position", 5}});
@@ -182,7 +182,7 @@ TEST_F(MorabarabaMatch, AnOnlineMatchPostsLocalStepsAppliesRelayedOnesAndIgnores
 
     // the opponent's placement
     Emit("morabaraba:add-cows", {{"userId", "opp"}, {"position", 9}});
-    EXPECT_EQ(ui.TextOf("point_9/Label"), "9: opponent's");
+    EXPECT_EQ(ui.TextOf("point_9/Label"), "Point 9: opponent's");
     EXPECT_TRUE(engine.LogContains("MorabarabaSocket:: OnCowAdded:: Cow added. Data: {\"userId\":\"opp\",\"position\":9}"));
     EXPECT_EQ(m.GetCows("opp").size(), 12u);
     Emit("change-turn-user", {{"userId", "me"}});

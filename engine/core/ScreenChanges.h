@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <utility>
+
+namespace Engine {
+
+// Counters of the changes to the loaded scenes that presenters and the layouts phase care about, so that
+// neither has to walk the whole tree every frame to find out whether anything changed. The engine bumps
+// them where the change is made (only when a value really changes).
+//  - content: what a listing of the screen shows: objects created, destroyed, renamed, reordered, moved in
+//    the hierarchy, shown or hidden; components added, enabled or disabled; the texts and states of widgets;
+//    the active scene.
+//  - drawing: content, or what only a drawing shows: positions, rotations, scales, rectangles, colours,
+//    alpha, fill.
+//  - layout: what the layout groups read: rectangle sizes, the hierarchy, the activity of objects, the
+//    properties of the groups.
+class ScreenChanges {
+public:
+    static void Content() {
+        ++s_content;
+        ++s_drawing;
+    }
+    static void Drawing() { ++s_drawing; }
+    static void Layout() { ++s_layout; }
+    static uint64_t ContentGeneration() { return s_content; }
+    static uint64_t DrawingGeneration() { return s_drawing; }
+    static uint64_t LayoutGeneration() { return s_layout; }
+
+private:
+    static inline uint64_t s_content = 1;
+    static inline uint64_t s_drawing = 1;
+    static inline uint64_t s_layout = 1;
+};
+
+// Sets field to value and bumps the counter given (ScreenChanges::Content, ::Drawing) when that changed it.
+template <class T, class U>
+bool SetAndMark(T& field, U&& value, void (*mark)()) {
+    if (field == value) return false;
+    field = std::forward<U>(value);
+    mark();
+    return true;
+}
+
+// What one presenter has not seen yet: TakeChange is true once after each change of its kind (and at the
+// first call), so that "the UI tree changed visibly since the last frame" is one comparison.
+class ScreenWatch {
+public:
+    enum class Kind { Content, Drawing };
+    explicit ScreenWatch(Kind kind = Kind::Content) : _kind(kind) {}
+    bool TakeChange() {
+        const uint64_t now = Generation();
+        if (now == _seen) return false;
+        _seen = now;
+        return true;
+    }
+    // Whether a change came since the last TakeChange, leaving it to be taken.
+    bool HasChange() const { return Generation() != _seen; }
+
+private:
+    uint64_t Generation() const {
+        return _kind == Kind::Content ? ScreenChanges::ContentGeneration() : ScreenChanges::DrawingGeneration();
+    }
+    Kind _kind;
+    uint64_t _seen = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,64 @@
+#include "engine/net/Tls.h"
+#include "support/TestCertificates.h"
+
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <fstream>
+#include <memory>
+
+using namespace Engine::Net;
+using Engine::Net::Testing::TempFile;
+using Engine::Net::Testing::TestCertificates;
+
+namespace {
+
+struct Context {
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx{SSL_CTX_new(TLS_client_method()), &SSL_CTX_free};
+    std::string problem;
+    explicit Context(const std::string& caFile) { problem = Tls::ConfigureClientContext(ctx.get(), caFile); }
+    X509_STORE* Store() const { return SSL_CTX_get_cert_store(ctx.get()); }
+};
+
+// Whether the context's store trusts this PEM certificate as a root.
+bool Trusts(const Context& c, const std::string& pem) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
+                                                   &BIO_free);
+    std::unique_ptr<X509, decltype(&X509_free)> cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr),
+                                                      &X509_free);
+    std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> check(X509_STORE_CTX_new(),
+                                                                         &X509_STORE_CTX_free);
+    X509_STORE_CTX_init(check.get(), c.Store(), cert.get(), nullptr);
+    return X509_verify_cert(check.get()) == 1;
+}
+
+} // namespace
+
+// Every context of the process shares one store per CA file, so the certificates are read once.
+TEST(Tls, ContextsShareOneTrustStorePerCaFile) {
+    const auto& certs = TestCertificates::Get();
+    TempFile ca(certs.local.certificatePem);
+    Context first(ca.Path()), second(ca.Path()), system("");
+    EXPECT_EQ(first.problem, "");
+    EXPECT_EQ(system.problem, "");
+    EXPECT_EQ(first.Store(), second.Store());
+    EXPECT_NE(first.Store(), system.Store());
+    EXPECT_TRUE(Trusts(second, certs.local.certificatePem));
+    EXPECT_FALSE(Trusts(system, certs.local.certificatePem));
+
+    // A CA file written anew is read anew.
+    std::ofstream(ca.Path(), std::ios::binary | std::ios::trunc) << certs.elsewhere.certificatePem;
+    Context rewritten(ca.Path());
+    EXPECT_NE(rewritten.Store(), first.Store());
+    EXPECT_TRUE(Trusts(rewritten, certs.elsewhere.certificatePem));
+    EXPECT_FALSE(Trusts(rewritten, certs.local.certificatePem));
+}
+
+TEST(Tls, AnUnreadableCaFileIsReportedEachTime) {
+    for (int i = 0; i < 2; ++i) {
+        Context c("/nonexistent/ca.pem");
+        EXPECT_NE(c.problem.find("cannot load the CA file /nonexistent/ca.pem"), std::string::npos) << c.problem;
+    }
+}
