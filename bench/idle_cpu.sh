@@ -44,7 +44,7 @@ measure() {
 common=(--seed 1 --locale en --server "https://127.0.0.1:$port" --ca-file "$work/server/certs/cert.pem")
 hold=$((settle + seconds + 5))
 to_login=$'expect scene Login\n'
-to_menu=$'expect scene Login\nexpect text Play as a guest\ntype usernameField idle%s\ntoggle FEMALE on\ntap submitBtn\nexpect scene Menu\n'
+to_menu=$'expect scene Login\nexpect text Play as a guest\nwait 1\ntype usernameField idleuser%s\ntoggle FEMALE on\ntap submitBtn\nexpect scene Menu\n'
 
 run_script() { # NAME COMMANDS
   local data="$work/data-$1"

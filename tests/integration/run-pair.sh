@@ -28,9 +28,11 @@ if [ -n "$word" ]; then
 fi
 rm -rf "$data"
 mkdir -p "$data/a" "$data/b"
+# Each client's virtual clock runs at its own pace in real time, so an expectation that waits for the
+# other client gets more than the default 10 s of its own clock.
 run() { # run NAME SCRIPT
   "$app" --virtual-time --seed 1 --locale en --data-dir "$data/$1" --server "https://127.0.0.1:$port" \
-    --ca-file "$standin/certs/cert.pem" --script "$2" >"$data/$1.out" 2>"$data/$1.err"
+    --ca-file "$standin/certs/cert.pem" --expect-timeout 30 --script "$2" >"$data/$1.out" 2>"$data/$1.err"
 }
 run a "$script_a" &
 pid_a=$!
