@@ -35,6 +35,7 @@ measure() {
   local t0 s0 n0 t1 s1 n1
   t0=$(ticks "$pid"); s0=$(switches "$pid"); n0=$(date +%s%N)
   sleep "$seconds"
+  kill -0 "$pid" 2>/dev/null || { echo "$name: the process ended during the measurement" >&2; return 1; }
   t1=$(ticks "$pid"); s1=$(switches "$pid"); n1=$(date +%s%N)
   awk -v name="$name" -v dt=$((t1 - t0)) -v ds=$((s1 - s0)) -v ns=$((n1 - n0)) -v hz="$hz" 'BEGIN {
     s = ns / 1e9; printf "%-28s %7.3f %% of a core   %8.1f wake-ups/s   (%d ticks in %.1f s)\n",
@@ -51,7 +52,7 @@ run_script() { # NAME COMMANDS
   printf '%s' "$2" >"$work/$1.script"
   printf 'wait %s\n' "$hold" >>"$work/$1.script"
   "$app" "${common[@]}" --data-dir "$data" --script "$work/$1.script" >"$work/$1.out" 2>&1 &
-  measure "$1" $!
+  measure "$1" $! || tail -n 5 "$work/$1.out" >&2
   kill $! 2>/dev/null || true
   wait $! 2>/dev/null || true
 }
@@ -61,7 +62,7 @@ run_terminal() { # NAME COMMANDS: typed at the prompt, then the input stays open
     >"$work/$1.out" 2>&1 &
   local pid
   for _ in $(seq 1 50); do pid=$(pgrep -n -f -- "--log-file $work/$1.log" || true); [ -n "$pid" ] && break; sleep 0.1; done
-  measure "$1" "$pid"
+  measure "$1" "$pid" || tail -n 5 "$work/$1.out" >&2
   kill "$pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
