@@ -9,6 +9,7 @@ PACKAGES=(
   libboost-dev libboost-system-dev libssl-dev openssl ca-certificates
   nlohmann-json3-dev libfmt-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang-16 libclang-rt-16-dev
   nodejs npm
 )
 

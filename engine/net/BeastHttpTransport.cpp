@@ -15,6 +15,8 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +105,66 @@ std::string Validate(const HttpRequest& request, const std::optional<Url>& url) 
     if (request.ConnectTimeout.count() <= 0 || request.TotalTimeout.count() <= 0)
         return "time-outs must be positive";
     return {};
+}
+
+// Reading an answer, shared by the exchange and ReadAnswer.
+using AnswerParser = http::response_parser<http::string_body>;
+
+void PrepareParser(AnswerParser& parser, HttpMethod method) {
+    parser.header_limit(static_cast<std::uint32_t>(BeastHttpTransport::kMaxHeaderBytes));
+    parser.body_limit(static_cast<std::uint64_t>(BeastHttpTransport::kMaxBodyBytes));
+    // An answer to HEAD announces a body that never comes.
+    if (method == HttpMethod::Head) parser.skip(true);
+}
+
+struct ReadFailure {
+    HttpErrorKind kind;
+    std::string message;
+};
+
+// After the header: an announced length over the limit. Checked here rather than left to the parser:
+// Beast 1.74 drops its own body-limit error for an announced length when it parses eagerly, as async_read
+// does.
+std::optional<ReadFailure> CheckAnnouncedLength(const AnswerParser& parser) {
+    if (auto length = parser.content_length(); length && *length > BeastHttpTransport::kMaxBodyBytes)
+        return ReadFailure{HttpErrorKind::TooLarge, "the answer announces " + std::to_string(*length) +
+                                                        " bytes, over the limit of " +
+                                                        std::to_string(BeastHttpTransport::kMaxBodyBytes)};
+    return std::nullopt;
+}
+
+// After the whole read: what went wrong, if anything.
+std::optional<ReadFailure> CheckRead(ErrorCode ec, AnswerParser& parser) {
+    // A TLS peer that closes without close_notify ends a body delimited by the end of the connection.
+    if (ec == asio::ssl::error::stream_truncated && parser.need_eof()) {
+        ErrorCode eofError;
+        parser.put_eof(eofError);
+        ec = eofError;
+    }
+    if (!ec) return std::nullopt;
+    if (ec == http::error::body_limit || ec == http::error::header_limit ||
+        ec == http::error::buffer_overflow)
+        return ReadFailure{HttpErrorKind::TooLarge,
+                           "the answer is over the size limit (" + ec.message() + ")"};
+    if (ec == http::error::end_of_stream || (ec == asio::ssl::error::stream_truncated && !parser.got_some()))
+        return ReadFailure{HttpErrorKind::Connection, "the connection closed before an answer"};
+    if (ec == http::error::partial_message)
+        return ReadFailure{HttpErrorKind::Connection, "the connection closed in the middle of the answer"};
+    if (ec.category() == http::make_error_code(http::error::bad_version).category())
+        return ReadFailure{HttpErrorKind::BadResponse, "malformed answer: " + ec.message()};
+    return ReadFailure{HttpErrorKind::Connection, "cannot read the answer: " + ec.message()};
+}
+
+HttpResponse TakeAnswer(AnswerParser& parser) {
+    auto message = parser.release();
+    HttpResponse response;
+    response.State = HttpState::Finished;
+    response.StatusCode = static_cast<int>(message.result_int());
+    response.ReasonPhrase = std::string(message.reason());
+    for (const auto& field : message)
+        response.Headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    response.BodyText = std::move(message.body());
+    return response;
 }
 
 class Exchange;
@@ -278,10 +340,7 @@ private:
     void OnWritten(ErrorCode ec) {
         if (ec) return Fail(HttpErrorKind::Connection, "cannot send the request: " + ec.message());
         _parser.emplace();
-        _parser->header_limit(static_cast<std::uint32_t>(BeastHttpTransport::kMaxHeaderBytes));
-        _parser->body_limit(static_cast<std::uint64_t>(BeastHttpTransport::kMaxBodyBytes));
-        // An answer to HEAD announces a body that never comes.
-        if (_request.Method == HttpMethod::Head) _parser->skip(true);
+        PrepareParser(*_parser, _request.Method);
         auto self = shared_from_this();
         WithStream([&](auto& stream) {
             http::async_read_header(stream, _buffer, *_parser,
@@ -291,12 +350,7 @@ private:
 
     void OnHeader(ErrorCode ec) {
         if (ec) return OnRead(ec);
-        // Checked here rather than left to the parser: Beast 1.74 drops its own body-limit error for an
-        // announced length when it parses eagerly, as async_read does.
-        if (auto length = _parser->content_length(); length && *length > BeastHttpTransport::kMaxBodyBytes)
-            return Fail(HttpErrorKind::TooLarge, "the answer announces " + std::to_string(*length) +
-                                                     " bytes, over the limit of " +
-                                                     std::to_string(BeastHttpTransport::kMaxBodyBytes));
+        if (auto failure = CheckAnnouncedLength(*_parser)) return Fail(failure->kind, failure->message);
         if (_parser->is_done()) return OnRead({});
         auto self = shared_from_this();
         WithStream([&](auto& stream) {
@@ -306,35 +360,8 @@ private:
     }
 
     void OnRead(ErrorCode ec) {
-        // A TLS peer that closes without close_notify ends a body delimited by the end of the connection.
-        if (ec == asio::ssl::error::stream_truncated && _parser->need_eof()) {
-            ErrorCode eofError;
-            _parser->put_eof(eofError);
-            ec = eofError;
-        }
-        if (ec) {
-            if (ec == http::error::body_limit || ec == http::error::header_limit ||
-                ec == http::error::buffer_overflow)
-                return Fail(HttpErrorKind::TooLarge,
-                            "the answer is over the size limit (" + ec.message() + ")");
-            if (ec == http::error::end_of_stream ||
-                (ec == asio::ssl::error::stream_truncated && !_parser->got_some()))
-                return Fail(HttpErrorKind::Connection, "the connection closed before an answer");
-            if (ec == http::error::partial_message)
-                return Fail(HttpErrorKind::Connection, "the connection closed in the middle of the answer");
-            if (ec.category() == http::make_error_code(http::error::bad_version).category())
-                return Fail(HttpErrorKind::BadResponse, "malformed answer: " + ec.message());
-            return Fail(HttpErrorKind::Connection, "cannot read the answer: " + ec.message());
-        }
-        auto message = _parser->release();
-        HttpResponse response;
-        response.State = HttpState::Finished;
-        response.StatusCode = static_cast<int>(message.result_int());
-        response.ReasonPhrase = std::string(message.reason());
-        for (const auto& field : message)
-            response.Headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-        response.BodyText = std::move(message.body());
-        Finish(std::move(response));
+        if (auto failure = CheckRead(ec, *_parser)) return Fail(failure->kind, failure->message);
+        Finish(TakeAnswer(*_parser));
     }
 
     void Fail(HttpErrorKind kind, const std::string& message) {
@@ -380,7 +407,7 @@ private:
     std::optional<asio::ssl::stream<tcp::socket>> _tls;
     beast::flat_buffer _buffer;
     http::request<http::string_body> _req;
-    std::optional<http::response_parser<http::string_body>> _parser;
+    std::optional<AnswerParser> _parser;
     bool _done = false;
     bool _aborted = false;
     bool _connected = false;
@@ -459,6 +486,60 @@ HttpRequestHandle BeastHttpTransport::Send(HttpRequest request, Completion onDon
 
 void BeastHttpTransport::Close() {
     _impl->engine.Close();
+}
+
+namespace {
+
+// A connection that hands in the given bytes, at most `piece` at a time, then its end.
+class ReplayStream {
+public:
+    ReplayStream(std::string_view bytes, std::size_t piece)
+        : _rest(bytes), _piece(piece ? piece : std::numeric_limits<std::size_t>::max()) {}
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers, ErrorCode& ec) {
+        ec = {};
+        if (_rest.empty()) {
+            ec = asio::error::eof;
+            return 0;
+        }
+        const std::size_t n =
+            asio::buffer_copy(buffers, asio::buffer(_rest.data(), std::min(_rest.size(), _piece)));
+        _rest.remove_prefix(n);
+        return n;
+    }
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers) {
+        ErrorCode ec;
+        const std::size_t n = read_some(buffers, ec);
+        if (ec) throw boost::system::system_error(ec);
+        return n;
+    }
+
+private:
+    std::string_view _rest;
+    std::size_t _piece;
+};
+
+} // namespace
+
+HttpResponse BeastHttpTransport::ReadAnswer(std::string_view bytes, HttpMethod method,
+                                            std::size_t pieceBytes) {
+    ReplayStream stream(bytes, pieceBytes);
+    beast::flat_buffer buffer;
+    AnswerParser parser;
+    PrepareParser(parser, method);
+    ErrorCode ec;
+    http::read_header(stream, buffer, parser, ec);
+    if (!ec) {
+        if (auto failure = CheckAnnouncedLength(parser))
+            return HttpResponse::Failed(HttpState::Error, failure->message, failure->kind);
+        if (!parser.is_done()) http::read(stream, buffer, parser, ec);
+    }
+    if (auto failure = CheckRead(ec, parser))
+        return HttpResponse::Failed(HttpState::Error, failure->message, failure->kind);
+    return TakeAnswer(parser);
 }
 
 } // namespace Engine::Net

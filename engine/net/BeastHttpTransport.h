@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Engine::Net {
 
@@ -27,6 +28,12 @@ public:
 
     HttpRequestHandle Send(HttpRequest request, Completion onDone) override;
     void Close() override;
+
+    // Reads an answer from the bytes a server sent, as a request's connection reads them (the same limits,
+    // errors and texts), with no socket: for the fuzz targets. The bytes arrive `pieceBytes` at a time (0:
+    // all at once), then the connection ends.
+    static HttpResponse ReadAnswer(std::string_view bytes, HttpMethod method = HttpMethod::Get,
+                                   std::size_t pieceBytes = 0);
 
 private:
     struct Impl;

@@ -23,9 +23,11 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/detail/hybi13.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
+#include <limits>
 #include <optional>
 #include <random>
 #include <unordered_map>
@@ -690,6 +692,126 @@ bool BeastSocketIoClient::IsConnected() const {
 
 std::string BeastSocketIoClient::Sid() const {
     return _impl->state->sid;
+}
+
+namespace {
+
+// A connection to a server that accepts the upgrade (unless the bytes start with an answer of their own),
+// then hands in the bytes, at most `piece` at a time, then its end. What the client writes is kept only
+// until the upgrade is answered.
+class ReplaySocket {
+public:
+    using executor_type = asio::io_context::executor_type;
+
+    ReplaySocket(asio::io_context& io, std::string_view bytes, std::size_t piece)
+        : _io(io), _rest(bytes), _piece(piece ? piece : std::numeric_limits<std::size_t>::max()) {
+        if (bytes.starts_with("HTTP/")) _answered = true;
+    }
+
+    executor_type get_executor() { return _io.get_executor(); }
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers, ErrorCode& ec) {
+        ec = {};
+        if (!_answered) Answer();
+        std::string_view& from = _pending.empty() ? _rest : _pendingView;
+        if (from.empty()) {
+            ec = asio::error::eof;
+            return 0;
+        }
+        const std::size_t n =
+            asio::buffer_copy(buffers, asio::buffer(from.data(), std::min(from.size(), _piece)));
+        from.remove_prefix(n);
+        if (_pendingView.empty()) _pending.clear();
+        return n;
+    }
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers) {
+        ErrorCode ec;
+        const std::size_t n = read_some(buffers, ec);
+        if (ec) throw boost::system::system_error(ec);
+        return n;
+    }
+
+    template <class Buffers>
+    std::size_t write_some(const Buffers& buffers, ErrorCode& ec) {
+        ec = {};
+        const std::size_t n = asio::buffer_size(buffers);
+        if (!_answered) {
+            std::string text(n, '\0');
+            asio::buffer_copy(asio::buffer(text), buffers);
+            _written += text;
+        }
+        return n;
+    }
+
+    template <class Buffers>
+    std::size_t write_some(const Buffers& buffers) {
+        ErrorCode ec;
+        return write_some(buffers, ec);
+    }
+
+private:
+    void Answer() {
+        _answered = true;
+        constexpr std::string_view keyField = "Sec-WebSocket-Key: ";
+        std::string key;
+        if (auto at = _written.find(keyField); at != std::string::npos) {
+            auto start = at + keyField.size();
+            key = _written.substr(start, _written.find("\r\n", start) - start);
+        }
+        websocket::detail::sec_ws_accept_type accept;
+        websocket::detail::make_sec_ws_accept(accept, key);
+        _pending = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                   "Sec-WebSocket-Accept: " +
+                   std::string(accept.data(), accept.size()) + "\r\n\r\n";
+        _pendingView = _pending;
+        _written.clear();
+    }
+
+    asio::io_context& _io;
+    std::string_view _rest;
+    std::size_t _piece;
+    bool _answered = false;
+    std::string _written;
+    std::string _pending;
+    std::string_view _pendingView;
+};
+
+void teardown(beast::role_type, ReplaySocket&, ErrorCode& ec) {
+    ec = {};
+}
+
+} // namespace
+
+BeastSocketIoClient::Replay BeastSocketIoClient::ReadFrames(std::string_view bytes, std::size_t pieceBytes,
+                                                            std::optional<std::size_t> maxMessage) {
+    const std::size_t maxMessageBytes = maxMessage.value_or(Options{}.MaxMessageBytes);
+    Replay replay;
+    asio::io_context io(1);
+    websocket::stream<ReplaySocket> ws(io, bytes, pieceBytes);
+    ws.read_message_max(maxMessageBytes);
+    websocket::response_type upgrade;
+    ErrorCode ec;
+    ws.handshake(upgrade, "127.0.0.1", SocketIoProtocol::HandshakeTarget("/"), ec);
+    if (ec) {
+        replay.End = "WebSocket handshake failed: " + ec.message();
+        return replay;
+    }
+    beast::flat_buffer buffer;
+    for (;;) {
+        ws.read(buffer, ec);
+        if (ec) break;
+        // Binary frames only carry attachments of binary packets, which the client drops.
+        if (ws.got_text())
+            replay.Packets.push_back(SocketIoProtocol::Decode(beast::buffers_to_string(buffer.data())));
+        buffer.consume(buffer.size());
+    }
+    replay.End = ec == websocket::error::message_too_big
+                     ? "the server sent a message over " + std::to_string(maxMessageBytes) + " bytes"
+                     : "connection lost: " + ec.message();
+    return replay;
 }
 
 } // namespace Engine::Net

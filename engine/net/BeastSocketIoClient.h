@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/net/ISocketIoClient.h"
+#include "engine/net/SocketIoProtocol.h"
 
 #include <chrono>
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Engine::Net {
 
@@ -48,6 +51,17 @@ public:
     void Close() override;
     bool IsConnected() const override;
     std::string Sid() const override;
+
+    // Reads what a server sends once the upgrade is accepted (or, for bytes that start with "HTTP/", the
+    // upgrade's answer too) as a connection reads it (the same frame reader and message limit), each text
+    // message through the packet decoder, with no socket: for the fuzz targets. The bytes arrive
+    // `pieceBytes` at a time (0: all at once), then the connection ends; the limit is Options' unless given.
+    struct Replay {
+        std::vector<SocketIoPacket> Packets;
+        std::string End; // why reading stopped
+    };
+    static Replay ReadFrames(std::string_view bytes, std::size_t pieceBytes = 0,
+                             std::optional<std::size_t> maxMessageBytes = std::nullopt);
 
 private:
     struct Impl;

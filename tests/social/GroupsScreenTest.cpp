@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "foundation/ConfirmPopup.h"
 #include "foundation/DataHolder.h"
 #include "foundation/InfoPopup.h"
 #include "network/settings/Models.h"
@@ -93,8 +94,11 @@ struct GroupsScreen : SocialFixture {
         Builders::BuildGroupsScreen(tab);
         groups = Engine::Scenes::FindFirst<GroupsController>();
         view = Engine::Scenes::FindFirst<GroupsControllerView>();
+        BeforeStart();
         engine.Step();
     }
+    // What a test scripts before the screen starts.
+    virtual void BeforeStart() {}
     void Reply(HttpMethod method, const std::string& path, const Value& data, int status = 200) {
         engine.Http().When(method, path).Reply(status, status < 300 ? Envelope(Engine::Json::Dump(data))
                                                                      : Engine::Json::Dump(data));
@@ -355,4 +359,62 @@ TEST_F(GroupsScreen, CreationChargesOnceAndGivesTheCoinsBackWhenTheServerRefuses
     EXPECT_EQ(PopupText(), Engine::L10n::Localization::GetString("Errors", "GROUP_LIMIT_REACHED"));
     EXPECT_NE(Engine::Scenes::FindFirst<GroupCreationView>(), nullptr);
     EXPECT_FALSE(Engine::Scenes::FindFirst<GroupCreationController>()->IsPending());
+}
+
+namespace {
+// The menu opens with a group chat saved by a friendly match.
+struct GroupsScreenReopening : GroupsScreen {
+    void SetUp() override {
+        SaveManager::Set<std::string>("last_chat_group", "saved");
+        GroupsScreen::SetUp();
+    }
+    void BeforeStart() override {
+        Reply(HttpMethod::Get, "/api/v1/groups/saved", Group("saved", {{"me", 1}, {"x", 2}}));
+        Reply(HttpMethod::Get, "/api/v1/chats/messages/chat-saved/user", Value{{"data", Value::array()}});
+    }
+};
+} // namespace
+
+TEST_F(GroupsScreenReopening, TheSavedGroupChatOpensOnceAndTheOwnerConfirmsLeaving) {
+    EXPECT_FALSE(SaveManager::HasKey("last_chat_group"));
+    engine.Step(4);
+    EXPECT_EQ(Count("/api/v1/groups/saved"), 1u);
+    ASSERT_NE(Chat(), nullptr);
+    EXPECT_EQ(Chat()->groupName->ShownText(), "group saved");
+
+    // the owner is asked first; cancelling keeps the group, confirming leaves it and closes the chat
+    engine.Http().When(HttpMethod::Post, "/api/v1/groups/saved/leave").Reply(200, Envelope("true"));
+    Reply(HttpMethod::Get, "/api/v1/groups/user", List({}));
+    Reply(HttpMethod::Get, "/api/v1/groups", List({}));
+    auto leave = [&] {
+        Chat()->leaveGroupBtn->OnClick().Invoke();
+        engine.Step(2);
+        auto* confirm = Engine::Scenes::FindFirst<ConfirmPopup>();
+        EXPECT_NE(confirm, nullptr);
+        if (confirm) {
+            EXPECT_EQ(confirm->infoText->ShownText(),
+                      Engine::L10n::Localization::GetString("Group_UI", "REMOVE_GROUP_WARNING"));
+        }
+        return confirm;
+    };
+    if (auto* confirm = leave()) confirm->cancelBtn->OnClick().Invoke();
+    engine.Step(3);
+    EXPECT_EQ(Count("/api/v1/groups/saved/leave", HttpMethod::Post), 0u);
+    if (auto* confirm = leave()) confirm->confirmBtn->OnClick().Invoke();
+    engine.Step(4);
+    EXPECT_EQ(Count("/api/v1/groups/saved/leave", HttpMethod::Post), 1u);
+    EXPECT_EQ(Chat(), nullptr);
+    EXPECT_EQ(Count("/api/v1/groups/user"), 1u);
+
+    // a member leaves without a question
+    Reply(HttpMethod::Get, "/api/v1/groups/joined", Group("joined", {{"x", 1}, {"me", 2}}));
+    Reply(HttpMethod::Get, "/api/v1/chats/messages/chat-joined/user", Value{{"data", Value::array()}});
+    engine.Http().When(HttpMethod::Post, "/api/v1/groups/joined/leave").Reply(200, Envelope("true"));
+    groups->OpenGroupMain("joined");
+    engine.Step(4);
+    ASSERT_NE(Chat(), nullptr);
+    Chat()->leaveGroupBtn->OnClick().Invoke();
+    engine.Step(4);
+    EXPECT_EQ(Count("/api/v1/groups/joined/leave", HttpMethod::Post), 1u);
+    EXPECT_EQ(Chat(), nullptr);
 }

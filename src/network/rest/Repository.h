@@ -31,6 +31,8 @@ protected:
     struct SendOptions {
         bool bypassAuth = false;
         std::optional<std::string> overrideAuthHeader;
+        // The default argument below (a plain {} there trips clang before the class is complete).
+        static SendOptions Default() { return {}; }
         static SendOptions WithoutAuth() { return {true, std::nullopt}; }
         static SendOptions WithAuthHeader(std::optional<std::string> header) {
             return {false, std::move(header)};
@@ -40,11 +42,11 @@ protected:
     template <class T>
     Engine::Task<Models::RequestResult<T>> Send(std::string path, HttpMethod method,
                                                 std::optional<std::string> body = std::nullopt,
-                                                SendOptions options = {}) const;
+                                                SendOptions options = SendOptions::Default()) const;
     template <class T>
     Engine::Task<Models::RequestArrayResult<T>> SendArray(std::string path, HttpMethod method,
                                                           std::optional<std::string> body = std::nullopt,
-                                                          SendOptions options = {}) const;
+                                                          SendOptions options = SendOptions::Default()) const;
 
     // The network-info line "<log name>:: <operation>:: <parts>", built only while network info is on.
     template <class... Parts>
