@@ -52,7 +52,7 @@ run_script() { # NAME COMMANDS
   printf '%s' "$2" >"$work/$1.script"
   printf 'wait %s\n' "$hold" >>"$work/$1.script"
   "$app" "${common[@]}" --data-dir "$data" --script "$work/$1.script" >"$work/$1.out" 2>&1 &
-  measure "$1" $! || tail -n 5 "$work/$1.out" >&2
+  measure "$1" $! || grep -h "boardgames:" "$work/$1.out" >&2
   kill $! 2>/dev/null || true
   wait $! 2>/dev/null || true
 }
@@ -62,7 +62,7 @@ run_terminal() { # NAME COMMANDS: typed at the prompt, then the input stays open
     >"$work/$1.out" 2>&1 &
   local pid
   for _ in $(seq 1 50); do pid=$(pgrep -n -f -- "--log-file $work/$1.log" || true); [ -n "$pid" ] && break; sleep 0.1; done
-  measure "$1" "$pid" || tail -n 5 "$work/$1.out" >&2
+  measure "$1" "$pid" || grep -h "boardgames:" "$work/$1.out" "$work/$1.log" >&2
   kill "$pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
@@ -75,6 +75,6 @@ measure "reference: 60 Hz wake-ups" $!
 kill $! 2>/dev/null || true
 
 run_script "script Login" "$to_login"
-run_script "script Menu" "$(printf "$to_menu" s)"
+run_script "script Menu" "$(printf "$to_menu" s)"$'\n'
 run_terminal "terminal Login" "$to_login"
-run_terminal "terminal Menu" "$(printf "$to_menu" t)"
+run_terminal "terminal Menu" "$(printf "$to_menu" t)"$'\n'

@@ -42,6 +42,7 @@ const socket = io(base, {
 const timer = setTimeout(() => fail(new Error('no connection within 20 s')), 20000);
 
 function end() {
+  socket.off('disconnect');
   socket.close();
   process.exit(0);
 }
