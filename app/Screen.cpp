@@ -169,13 +169,19 @@ std::vector<std::string> VisibleTexts() {
 
 std::string Describe(bool visualOrder) {
     std::string tree = UiTree::Dump(visualOrder);
-    // The dump starts with the scene's line; the popups and panels go right below it.
+    // The dump starts with the scene's line; the popups and panels go right below it. They change only with
+    // the structure of the tree.
+    static uint64_t structure = 0;
+    static std::string extra;
+    if (const uint64_t now = Engine::ScreenChanges::StructureGeneration(); now != structure) {
+        const auto shown = ShownObjects();
+        extra.clear();
+        if (auto popups = ShortPathsOf(shown, IsPopup); !popups.empty()) extra += JoinLine("popups:", popups);
+        if (auto panels = ShortPathsOf(shown, IsPanel); !panels.empty()) extra += JoinLine("panels:", panels);
+        structure = now;
+    }
     const size_t firstLineEnd = tree.find('\n');
     const size_t insertAt = firstLineEnd == std::string::npos ? tree.size() : firstLineEnd + 1;
-    const auto shown = ShownObjects();
-    std::string extra;
-    if (auto popups = ShortPathsOf(shown, IsPopup); !popups.empty()) extra += JoinLine("popups:", popups);
-    if (auto panels = ShortPathsOf(shown, IsPanel); !panels.empty()) extra += JoinLine("panels:", panels);
     tree.insert(insertAt, extra);
     return tree;
 }

@@ -3,6 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Input.h"
+#include "engine/core/ScreenChanges.h"
 #include "engine/core/Scenes.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/RichText.h"
@@ -158,8 +159,11 @@ Outcome CommandRunner::Expect(const Command& c) {
                                           : std::string();
     };
     const int64_t start = Engine::Clock::MonotonicNs();
+    // What the check reads changes only with the screen's content, so it is read again only then.
+    Engine::ScreenWatch changes;
+    std::string why;
     for (;;) {
-        std::string why = check();
+        if (changes.TakeChange()) why = check();
         if (why.empty()) return {};
         if (SecondsSince(start) >= _host.expectTimeout)
             return Failed(why + " (waited " + FormatSeconds(_host.expectTimeout) + " s)");

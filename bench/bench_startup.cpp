@@ -78,19 +78,31 @@ StandInServer& Server() {
     return server;
 }
 
-// A fresh install: the start-up ends in "Login".
-void BM_StartToLogin(benchmark::State& state) {
+// Runs the script from a fresh install once per iteration; it must end without an error.
+void FromFreshInstall(benchmark::State& state, const std::string& script) {
     if (Server().port.empty()) return state.SkipWithError("the stand-in server did not start");
     std::vector<Run> runs;
     for (auto _ : state) {
         const std::string dataDir = NewDataDir();
-        runs.push_back(RunApp(Server(), dataDir, "expect scene Login\nquit\n"));
+        runs.push_back(RunApp(Server(), dataDir, script));
         std::filesystem::remove_all(dataDir);
         if (!runs.back().ok) return state.SkipWithError("the program did not reach Login");
     }
     Report(state, runs);
 }
+
+// A fresh install: the start-up ends in "Login".
+void BM_StartToLogin(benchmark::State& state) {
+    FromFreshInstall(state, "expect scene Login\nquit\n");
+}
 BENCHMARK(BM_StartToLogin)->Iterations(7)->Unit(benchmark::kSecond);
+
+// The same start, then one second in "Login": what a second of the frame loop costs there, to tell the
+// start-up's work from the frames that run during its fixed waits.
+void BM_StartToLoginThenOneSecond(benchmark::State& state) {
+    FromFreshInstall(state, "expect scene Login\nwait 1\nquit\n");
+}
+BENCHMARK(BM_StartToLoginThenOneSecond)->Iterations(7)->Unit(benchmark::kSecond);
 
 // A signed-in player (a guest registered by a first run): the start-up ends in "Menu".
 void BM_StartToMenu(benchmark::State& state) {

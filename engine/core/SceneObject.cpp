@@ -56,7 +56,7 @@ std::string Component::DebugName() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled || IsDead()) return;
     _enabled = enabled;
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     ScreenChanges::Layout();
     if (!_owner->IsActiveInHierarchy() || World::IsBuilding()) return;
     if (enabled) {
@@ -78,7 +78,7 @@ SceneObject& SceneObject::CreateUi(std::string name, SceneObject* parent) {
 
 SceneObject& SceneObject::CreateImpl(std::string name, SceneObject* parent, bool ui) {
     std::shared_ptr<SceneObject> obj(new SceneObject(std::move(name)));
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     ScreenChanges::Layout();
     if (parent) {
         obj->_parent = parent;
@@ -100,7 +100,7 @@ SceneObject& SceneObject::CreateImpl(std::string name, SceneObject* parent, bool
 void SceneObject::AttachComponent(std::shared_ptr<Component> c, bool wantsUpdate) {
     c->_owner = this;
     c->_wantsUpdate = wantsUpdate;
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     Component& ref = *c;
     _components.push_back(std::move(c));
     if (!World::IsBuilding() && IsActiveInHierarchy() && !_destroying && !IsDead()) {
@@ -167,7 +167,7 @@ void SceneObject::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(self));
     if (index != cur) {
-        ScreenChanges::Content();
+        ScreenChanges::Structure();
         ScreenChanges::Layout();
     }
 }
@@ -184,7 +184,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     if (it == list.end()) return;
     auto self = *it;
     list.erase(it);
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     ScreenChanges::Layout();
     if (parent) {
         _parent = parent;
@@ -204,7 +204,7 @@ void SceneObject::SetActive(bool active) {
     if (_activeSelf == active || IsDead()) return;
     const bool wasActive = IsActiveInHierarchy();
     _activeSelf = active;
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     ScreenChanges::Layout();
     const bool nowActive = IsActiveInHierarchy();
     if (World::IsBuilding()) return;
@@ -393,7 +393,7 @@ size_t World::UpdateCount() {
 void Destroy(SceneObject& object) {
     if (object._destroying || object.IsDead()) return;
     object._destroying = true;
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     W().destroyQueue.push_back(object.weak_from_this());
 }
 
@@ -404,7 +404,7 @@ void Destroy(Component& component) {
         return;
     }
     component._destroying = true;
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     W().destroyQueue.push_back(component.weak_from_this());
 }
 
@@ -420,7 +420,7 @@ void World::KillComponent(Component& c) {
 }
 
 void World::Teardown(SceneObject& root) {
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     ScreenChanges::Layout();
     auto list = PreOrderList(root);
     for (auto& o : list) {
@@ -461,7 +461,7 @@ void World::DestructionPoint() {
             } else if (auto* c = dynamic_cast<Component*>(obj.get())) {
                 TeardownComponent(*c);
                 KillComponent(*c);
-                ScreenChanges::Content();
+                ScreenChanges::Structure();
                 ScreenChanges::Layout();
                 auto& comps = c->_owner->_components;
                 std::erase_if(comps, [&](auto& p) { return p.get() == c; });

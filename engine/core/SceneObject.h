@@ -71,7 +71,7 @@ public:
     static SceneObject& CreateUi(std::string name, SceneObject* parent = nullptr);
 
     const std::string& Name() const { return _name; }
-    void SetName(std::string name) { SetAndMark(_name, std::move(name), &ScreenChanges::Content); }
+    void SetName(std::string name) { SetAndMark(_name, std::move(name), &ScreenChanges::Structure); }
     void SetActive(bool active);
     bool IsActiveSelf() const { return _activeSelf; }
     bool IsActiveInHierarchy() const;

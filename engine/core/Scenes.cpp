@@ -85,7 +85,7 @@ void Scenes::KeepAcrossLoads(SceneObject& root) {
             roots.erase(it);
             top->_scene = s.persistent.get();
             s.persistent->_roots.push_back(std::move(keep));
-            ScreenChanges::Content();
+            ScreenChanges::Structure();
             return;
         }
 }
@@ -114,7 +114,7 @@ void Scenes::DoLoad(const std::string& name) {
         if (!r->IsDead()) World::DestroyImmediate(*r);
     // 2. Build the new scene; it counts as active while it is built and woken.
     s.active = std::make_unique<Scene>(name);
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     ScreenChanges::Layout();
     World::BeginBuild();
     try {
@@ -160,7 +160,7 @@ void Scenes::Reset() {
         if (!r->IsDead()) World::DestroyImmediate(*r);
     s.active = std::make_unique<Scene>("Untitled");
     s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
-    ScreenChanges::Content();
+    ScreenChanges::Structure();
     ScreenChanges::Layout();
     s.activeChanged.Clear();
 }

@@ -7,26 +7,33 @@ namespace Engine {
 // Counters of the changes to the loaded scenes that presenters and the layouts phase care about, so that
 // neither has to walk the whole tree every frame to find out whether anything changed. The engine bumps
 // them where the change is made (only when a value really changes).
-//  - content: what a listing of the screen shows: objects created, destroyed, renamed, reordered, moved in
-//    the hierarchy, shown or hidden; components added, enabled or disabled; the texts and states of widgets;
-//    the active scene.
+//  - structure: which objects a listing of the screen shows, and where: objects created, destroyed,
+//    renamed, reordered, moved in the hierarchy, shown or hidden (a canvas group reaching or leaving alpha
+//    0); components added, enabled, disabled or destroyed; the active scene.
+//  - content: structure, or the texts and states of widgets (text, value, on/off, interactable, sprite).
 //  - drawing: content, or what only a drawing shows: positions, rotations, scales, rectangles, colours,
 //    alpha, fill.
 //  - layout: what the layout groups read: rectangle sizes, the hierarchy, the activity of objects, the
 //    properties of the groups.
 class ScreenChanges {
 public:
+    static void Structure() {
+        ++s_structure;
+        Content();
+    }
     static void Content() {
         ++s_content;
         ++s_drawing;
     }
     static void Drawing() { ++s_drawing; }
     static void Layout() { ++s_layout; }
+    static uint64_t StructureGeneration() { return s_structure; }
     static uint64_t ContentGeneration() { return s_content; }
     static uint64_t DrawingGeneration() { return s_drawing; }
     static uint64_t LayoutGeneration() { return s_layout; }
 
 private:
+    static inline uint64_t s_structure = 1;
     static inline uint64_t s_content = 1;
     static inline uint64_t s_drawing = 1;
     static inline uint64_t s_layout = 1;

@@ -250,6 +250,25 @@ std::map<const SceneObject*, std::string> ShortPaths(const std::vector<Visible>&
     return out;
 }
 
+// The visible objects with their short paths. Both depend only on the structure of the tree (which objects
+// exist and are shown, their names and places), so they are computed again only after it changed.
+struct VisibleTree {
+    uint64_t structure = 0;
+    std::vector<Visible> visible;
+    std::map<const SceneObject*, std::string> shortPaths;
+};
+
+const VisibleTree& CurrentTree() {
+    static VisibleTree tree;
+    const uint64_t now = ScreenChanges::StructureGeneration();
+    if (tree.structure != now) {
+        tree.visible = VisibleObjects();
+        tree.shortPaths = ShortPaths(tree.visible);
+        tree.structure = now;
+    }
+    return tree;
+}
+
 } // namespace
 
 bool UiTree::IsShown(const SceneObject& object) {
@@ -257,8 +276,9 @@ bool UiTree::IsShown(const SceneObject& object) {
 }
 
 std::vector<UiWidget> UiTree::VisibleWidgets() {
-    const auto visible = VisibleObjects();
-    const auto shortPaths = ShortPaths(visible);
+    const VisibleTree& tree = CurrentTree();
+    const auto& visible = tree.visible;
+    const auto& shortPaths = tree.shortPaths;
     std::vector<UiWidget> out;
     for (const auto& v : visible)
         for (auto& w : WidgetsOf(*v.object, false)) {
@@ -269,8 +289,9 @@ std::vector<UiWidget> UiTree::VisibleWidgets() {
 }
 
 std::string UiTree::Dump(bool visualOrder) {
-    const auto visible = VisibleObjects();
-    const auto shortPaths = ShortPaths(visible);
+    const VisibleTree& tree = CurrentTree();
+    const auto& visible = tree.visible;
+    const auto& shortPaths = tree.shortPaths;
     // Which objects hold widgets or have some below them.
     std::vector<std::vector<UiWidget>> widgets;
     std::vector<bool> keep(visible.size(), false);
@@ -326,8 +347,7 @@ UiTree::Resolution UiTree::Resolve(std::string_view target) {
 }
 
 std::string UiTree::ShortPath(const SceneObject& object) {
-    const auto visible = VisibleObjects();
-    const auto shortPaths = ShortPaths(visible);
+    const auto& shortPaths = CurrentTree().shortPaths;
     auto it = shortPaths.find(&object);
     return it != shortPaths.end() ? it->second : object.Path();
 }

@@ -111,31 +111,36 @@ bool EnterGame(Engine::Testing::TestEngine& engine, const std::string& serverId,
 }
 
 // An error that ends its flow is the engine's design (a packet that does not read, an error answer that is
-// not JSON); one that comes from the library's own checks means the code trusted what it was sent.
+// not JSON); one that comes from the library's own checks means the code trusted what it was sent. Quoted
+// parts of the message are what was sent (a value that did not read), so only the rest is looked at.
 void CheckUnhandled(int& seen) {
     const int now = Engine::UnhandledErrors::Count();
     if (now == seen) return;
     seen = now;
     const std::string last = Engine::UnhandledErrors::Last();
-    static constexpr std::string_view trusted[] = {"_M_range_check",
-                                                   "json.exception",
-                                                   "bad optional access",
-                                                   "bad_optional_access",
-                                                   "map::at",
-                                                   "basic_string",
-                                                   "stoi",
-                                                   "stol",
-                                                   "stod",
-                                                   "bad_function_call",
-                                                   "bad_weak_ptr",
-                                                   "bad_variant_access",
-                                                   "std::bad_alloc",
-                                                   "unknown error"};
-    for (auto word : trusted)
-        if (last.find(word) != std::string::npos) {
-            std::fprintf(stderr, "==FUZZ== %s\n", last.c_str());
-            std::abort();
-        }
+    std::string own;
+    bool quoted = false;
+    for (char c : last) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted)
+            own += c;
+    }
+    static constexpr std::string_view anywhere[] = {
+        "_M_range_check",      "[json.exception.", "bad optional access",
+        "bad_optional_access", "map::at",          "basic_string::",
+        "bad_function_call",   "bad_weak_ptr",     "bad_variant_access",
+        "std::bad_alloc"};
+    static constexpr std::string_view atTheEnd[] = {": stoi", ": stol", ": stoll",
+                                                    ": stod", ": stof", ": unknown error"};
+    bool trusted = false;
+    for (auto word : anywhere)
+        trusted = trusted || own.find(word) != std::string::npos;
+    for (auto word : atTheEnd)
+        trusted = trusted || own.ends_with(word);
+    if (!trusted) return;
+    std::fprintf(stderr, "==FUZZ== %s\n", last.c_str());
+    std::abort();
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 # match, whoever rolls. A line "# no-bots: WORD" makes the bot fallback of that game fail for both clients
 # (its cancel is answered "notInQueue"), so that they wait for each other. The first script's client
 # queues first and so begins the match. Both must pass; then the server's "match-ended" payloads are
-# printed beside the two screens. B starts once A has queued.
+# printed beside the two screens. B starts once A has queued. A line "# options: --flag ..." adds options to
+# that script's command line.
 set -euo pipefail
 app="$1"; standin="$2"; script_a="$3"; script_b="$4"; data="$5"
 port=$(cat "$standin/port")
@@ -28,11 +29,12 @@ if [ -n "$word" ]; then
 fi
 rm -rf "$data"
 mkdir -p "$data/a" "$data/b"
-# Each client's virtual clock runs at its own pace in real time, so an expectation that waits for the
-# other client gets more than the default 10 s of its own clock.
 run() { # run NAME SCRIPT
+  local options
+  options=$(sed -n 's/^# options:\(.*\)$/\1/p' "$2")
+  # shellcheck disable=SC2086
   "$app" --virtual-time --seed 1 --locale en --data-dir "$data/$1" --server "https://127.0.0.1:$port" \
-    --ca-file "$standin/certs/cert.pem" --expect-timeout 30 --script "$2" >"$data/$1.out" 2>"$data/$1.err"
+    --ca-file "$standin/certs/cert.pem" --script "$2" $options >"$data/$1.out" 2>"$data/$1.err"
 }
 run a "$script_a" &
 pid_a=$!

@@ -39,6 +39,7 @@ struct ChangeCase {
     const char* what;
     std::function<void(Widgets&)> change;
     bool content, drawing, layout;
+    bool structure = false;
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* os) {
@@ -62,10 +63,12 @@ TEST_P(ScreenChangesOf, BumpWhatTheChangeAffects) {
     const uint64_t content = ScreenChanges::ContentGeneration();
     const uint64_t drawing = ScreenChanges::DrawingGeneration();
     const uint64_t layout = ScreenChanges::LayoutGeneration();
+    const uint64_t structure = ScreenChanges::StructureGeneration();
     c.change(w);
     EXPECT_EQ(ScreenChanges::ContentGeneration() != content, c.content);
     EXPECT_EQ(ScreenChanges::DrawingGeneration() != drawing, c.drawing);
     EXPECT_EQ(ScreenChanges::LayoutGeneration() != layout, c.layout);
+    EXPECT_EQ(ScreenChanges::StructureGeneration() != structure, c.structure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"group not interactable", [](Widgets& w) { w.group.SetInteractable(false); }, true, true,
                    false},
         ChangeCase{"group fades", [](Widgets& w) { w.group.SetAlpha(0.5f); }, false, true, false},
-        ChangeCase{"group hides", [](Widgets& w) { w.group.SetAlpha(0); }, true, true, false},
+        ChangeCase{"group hides", [](Widgets& w) { w.group.SetAlpha(0); }, true, true, false, true},
         ChangeCase{"sprite", [](Widgets& w) { w.image.SetSprite("avatar_2"); }, true, true, false},
         ChangeCase{"same sprite", [](Widgets& w) { w.image.SetSprite("avatar_1"); }, false, false, false},
         ChangeCase{"named on screen", [](Widgets& w) { w.image.SetNamedOnScreen(true); }, true, true, false},
@@ -99,16 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"scaled", [](Widgets& w) { w.rect.SetLocalScale({2, 2, 1}); }, false, true, false},
         ChangeCase{"resized", [](Widgets& w) { w.rect.SetSizeDelta({10, 20}); }, false, true, true},
         ChangeCase{"anchors", [](Widgets& w) { w.rect.SetAnchorMax({1, 1}); }, false, true, true},
-        ChangeCase{"hidden", [](Widgets& w) { w.labelObject.SetActive(false); }, true, true, true},
-        ChangeCase{"renamed", [](Widgets& w) { w.labelObject.SetName("Title"); }, true, true, false},
+        ChangeCase{"hidden", [](Widgets& w) { w.labelObject.SetActive(false); }, true, true, true, true},
+        ChangeCase{"renamed", [](Widgets& w) { w.labelObject.SetName("Title"); }, true, true, false, true},
         ChangeCase{"reordered", [](Widgets& w) { w.labelObject.GetTransform().SetAsLastSibling(); }, true,
-                   true, true},
-        ChangeCase{"reparented", [](Widgets& w) { w.labelObject.SetParent(nullptr); }, true, true, true},
-        ChangeCase{"created", [](Widgets& w) { SceneObject::CreateUi("Row", &w.panel); }, true, true, true},
-        ChangeCase{"component disabled", [](Widgets& w) { w.label.SetEnabled(false); }, true, true, true},
+                   true, true, true},
+        ChangeCase{"reparented", [](Widgets& w) { w.labelObject.SetParent(nullptr); }, true, true, true, true},
+        ChangeCase{"created", [](Widgets& w) { SceneObject::CreateUi("Row", &w.panel); }, true, true, true, true},
+        ChangeCase{"component disabled", [](Widgets& w) { w.label.SetEnabled(false); }, true, true, true, true},
         ChangeCase{"component added", [](Widgets& w) { w.labelObject.AddComponent<Button>(); }, true, true,
-                   false},
-        ChangeCase{"destroyed", [](Widgets& w) { Destroy(w.labelObject); }, true, true, false},
+                   false, true},
+        ChangeCase{"destroyed", [](Widgets& w) { Destroy(w.labelObject); }, true, true, false, true},
         ChangeCase{"destroyed at the destruction point",
                    [](Widgets& w) {
                        Destroy(w.labelObject);
@@ -116,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                        World::DestructionPoint();
                        EXPECT_NE(ScreenChanges::LayoutGeneration(), layout);
                    },
-                   true, true, true},
+                   true, true, true, true},
         ChangeCase{"layout property", [](Widgets& w) { w.layout.SetSpacing(7); }, false, false, true}),
     [](const auto& info) { return std::to_string(info.index); });
 
