@@ -12,17 +12,29 @@ public:
     explicit FrameStepper(std::optional<double> limitSeconds);
 
     // One frame; false (and no frame) once the run is over.
-    //  - real clock: the frame, then idle until the next one is due, handling I/O completions meanwhile;
+    //  - real clock: the frame, then idle until the next one is due, handling I/O completions meanwhile.
+    //    While the engine has no frame work (EngineLoop::IdleSeconds) for two frames running, it sleeps
+    //    instead until the next due timer, completion, watched input, timed routine wait, WakeBy time or
+    //    the run's end; the frame after that still comes on the 1 / frame rate grid of the frames before;
     //  - virtual clock, fast: the frame, a pause of about a millisecond for I/O completions to arrive, then
     //    the clock moves on by one frame;
     //  - virtual clock, paced: the same, idling for a frame's length of real time instead of the short pause.
+    // paced also marks the steps between commands at a terminal: they watch the input (WatchInput) and
+    // return once it is readable.
     bool Step(bool paced = false);
     bool Finished() const;
+    // The next step returns by this clock time (ns) even when nothing happens.
+    void WakeBy(int64_t clockNs);
+    // The descriptor that paced steps watch while asleep.
+    void WatchInput(int fd) { _inputFd = fd; }
 
 private:
-    void IdleUntilReal(int64_t nextFrameNs);
+    void IdleUntilReal(int64_t frameStartNs, int64_t frameNs, bool watchInput);
     int64_t _startNs;
     std::optional<int64_t> _limitNs;
+    std::optional<int64_t> _wakeByNs;
+    int _inputFd = -1;
+    int _quietFrames = 0;
 };
 
 } // namespace App

@@ -137,8 +137,10 @@ Outcome CommandRunner::Run(const Command& c) {
 Outcome CommandRunner::Wait(double seconds) {
     const int64_t start = Engine::Clock::MonotonicNs();
     const auto span = static_cast<int64_t>(std::llround(seconds * 1e9));
-    while (Engine::Clock::MonotonicNs() - start < span)
+    while (Engine::Clock::MonotonicNs() - start < span) {
+        if (_host.wakeBy) _host.wakeBy(start + span);
         if (!_host.step()) return Stopped();
+    }
     return {};
 }
 
@@ -171,6 +173,7 @@ Outcome CommandRunner::Expect(const Command& c) {
         if (why.empty()) return {};
         if (SecondsSince(start) >= _host.expectTimeout)
             return Failed(why + " (waited " + FormatSeconds(_host.expectTimeout) + " s)");
+        if (_host.wakeBy) _host.wakeBy(start + static_cast<int64_t>(std::ceil(_host.expectTimeout * 1e9)));
         if (!_host.step()) return {Status::Stopped, why + "; " + Stopped().message};
     }
 }

@@ -16,6 +16,9 @@ struct Host {
     // Runs one frame; under a virtual clock it also moves the clock on by one frame. False when the run is
     // over (the app quit, or the time limit was reached) and no frame ran.
     std::function<bool()> step;
+    // Called before a step with the clock time (ns) by which it has to return even when nothing happens,
+    // for a frame loop that sleeps while idle; may be empty.
+    std::function<void(int64_t)> wakeBy;
     // Where `show` writes the screen.
     std::function<void(const std::string&)> print;
     // Right-to-left texts in the order they are drawn (a terminal), else in logical order.

@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
     }
     App::WindowPresenter* const shown = window.get();
     auto step = [&stepper, shown](bool paced) {
-        if (shown) shown->PumpEvents();
+        if (shown) {
+            shown->PumpEvents();
+            // the window's events arrive only when pumped: the loop sleeps no longer than a frame
+            stepper.WakeBy(Engine::Clock::MonotonicNs() + 1000000000LL / 60);
+        }
         return stepper.Step(paced);
     };
     auto withWindow = [shown](App::Host& host) {
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
     if (!options.script.empty()) {
         App::Host host;
         host.step = [step] { return step(false); };
+        host.wakeBy = [&stepper](int64_t clockNs) { stepper.WakeBy(clockNs); };
         withWindow(host);
         host.print = [](const std::string& text) { std::cout << text << std::flush; };
         host.visualOrder = visualOrder;
@@ -115,7 +120,10 @@ int main(int argc, char** argv) {
         Engine::EngineLoop::AddPhaseHook(Engine::Phase::Presenter, [presenter] { presenter->OnFrame(); });
         App::Host host;
         host.step = [step] { return step(false); };
+        host.wakeBy = [&stepper](int64_t clockNs) { stepper.WakeBy(clockNs); };
         host.print = [presenter](const std::string& text) { presenter->Print(text); };
+        // Between commands the loop sleeps while idle; a typed line wakes it.
+        if (input.Attached()) stepper.WatchInput(STDIN_FILENO);
         host.visualOrder = visualOrder;
         withWindow(host);
         App::CommandRunner runner(std::move(host));

@@ -1,7 +1,10 @@
 // The client's network layer against the stand-in server, which this program starts on a free port:
 //  - socket event latency (server stamp to the handler on the main thread) and throughput of our
-//    BeastSocketIoClient, beside the reference JavaScript client (bench/js-socket-client.js) on the same
-//    server and the same events; the counters give our figure, theirs and the ratio;
+//    BeastSocketIoClient, beside the reference JavaScript client (bench/js-socket-client.js), for frames of
+//    128 bytes and 1.6 kB: both clients stay connected to the one server for the whole program and take
+//    the same broadcasts (which of them the server writes to first alternates from run to run); stamps and
+//    arrivals are read off one clock (CLOCK_MONOTONIC); warm-up runs are left out; the counters give our
+//    figure, theirs, the median of the per-run ratios and their spread;
 //  - REST round trips per second, one after another, with BeastHttpTransport (a connection per request).
 // Needs node and the server's packages (scripts/setup.sh).
 #include "engine/core/MainThread.h"
@@ -50,12 +53,6 @@ bool PumpUntil(const std::function<bool()>& pred, double seconds) {
         MainThread::Drain();
     }
     return true;
-}
-
-double EpochMs() {
-    using namespace std::chrono;
-    return static_cast<double>(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count()) /
-           1e6;
 }
 
 // The stand-in server in a temporary folder, for the whole run.
@@ -120,57 +117,124 @@ Server& TheServer() {
     return *g_server;
 }
 
-struct OurRun {
-    std::vector<double> latenciesMs;
-    double seconds = 0;
-};
-
-// Our client: connects, has the server send count events, and times them as they reach the handler.
-OurRun RunOurs(Server& server, int count, int intervalMs) {
-    auto [token, userId] = server.NewUser();
-    BeastSocketIoClient client(server.Socket(), server.CaFile());
-    client.SetHeaderProvider([token] { return HttpHeaders{{"authorization", token}}; });
-    bool connected = false;
-    int received = 0;
-    double firstSent = 0, lastArrived = 0;
-    OurRun run;
-    run.latenciesMs.reserve(static_cast<size_t>(count));
-    client.OnConnect([&](const std::string&) { connected = true; });
-    client.On("bench", [&](const nlohmann::ordered_json& payload) {
-        const double arrived = EpochMs();
-        const double sent = payload.at("sentAt").get<double>();
-        if (received == 0) firstSent = sent;
-        run.latenciesMs.push_back(arrived - sent);
-        lastArrived = arrived;
-        ++received;
-    });
-    client.Open();
-    if (!PumpUntil([&] { return connected; }, 20)) throw std::runtime_error("our client did not connect");
-    server.Post("/__test/emit-burst",
-                {{"userId", userId}, {"event", "bench"}, {"count", count}, {"intervalMs", intervalMs}});
-    if (!PumpUntil([&] { return received >= count; }, 120)) throw std::runtime_error("events went missing");
-    client.Close();
-    run.seconds = (lastArrived - firstSent) / 1000;
-    return run;
+// Monotonic milliseconds: CLOCK_MONOTONIC, the clock the server stamps `sentMono` with and the JavaScript
+// client reads its arrivals off.
+double MonoMs() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) /
+           1e6;
 }
 
-// The JavaScript client on the same measurement; its one JSON line.
-Json::Value RunTheirs(Server& server, const std::string& mode, int count, int intervalMs) {
-    auto [token, userId] = server.NewUser();
-    std::string command = "node ";
-    for (const std::string& arg : {Quoted(kSource + "/bench/js-socket-client.js"), mode,
-                                   Quoted(server.Base()), Quoted(server.CaFile()), Quoted(token),
-                                   Quoted(userId), std::to_string(count), std::to_string(intervalMs)})
-        command.append(arg).append(" ");
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run node");
-    std::string out;
-    char buffer[4096];
-    // the main thread's queue is not needed meanwhile: the server answers the script on its own
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    if (pclose(pipe) != 0) throw std::runtime_error("the JavaScript client failed: " + out);
-    return Json::Parse(out);
+// What one client saw of one run.
+struct RunSeen {
+    std::vector<double> latenciesMs;
+    double firstSentMono = 0, lastSentMono = 0, lastArrivedMono = 0;
+    int count = 0;
+    double EventsPerSecond() const { return count / ((lastArrivedMono - firstSentMono) / 1000); }
+    double ServerEventsPerSecond() const {
+        return count > 1 ? (count - 1) / ((lastSentMono - firstSentMono) / 1000) : 0;
+    }
+};
+
+// Both clients, connected to the one server for the whole program: ours in this process, the reference
+// JavaScript client (bench/js-socket-client.js) in a node process.
+class Pair {
+public:
+    explicit Pair(Server& server) : _server(server) {
+        auto [ourToken, ourId] = server.NewUser();
+        auto [theirToken, theirId] = server.NewUser();
+        _ourId = ourId;
+        _theirId = theirId;
+        std::string command = "node ";
+        for (const std::string& arg : {Quoted(kSource + "/bench/js-socket-client.js"), Quoted(server.Base()),
+                                       Quoted(server.CaFile()), Quoted(theirToken)})
+            command.append(arg).append(" ");
+        _js = popen(command.c_str(), "r");
+        if (!_js) throw std::runtime_error("cannot run node");
+        if (ReadLine().find("ready") == std::string::npos) throw std::runtime_error("the JavaScript client did not connect");
+
+        _client = std::make_unique<BeastSocketIoClient>(server.Socket(), server.CaFile());
+        _client->SetHeaderProvider([ourToken] { return HttpHeaders{{"authorization", ourToken}}; });
+        _client->OnConnect([this](const std::string&) { _connected = true; });
+        _client->On("bench", [this](const nlohmann::ordered_json& payload) {
+            const double arrived = MonoMs();
+            const double sent = payload.at("sentMono").get<double>();
+            if (_ours.count == 0) _ours.firstSentMono = sent;
+            _ours.latenciesMs.push_back(arrived - sent);
+            _ours.lastSentMono = sent;
+            _ours.lastArrivedMono = arrived;
+            ++_ours.count;
+        });
+        _client->Open();
+        if (!PumpUntil([&] { return _connected; }, 20)) throw std::runtime_error("our client did not connect");
+    }
+    ~Pair() {
+        try {
+            _server.Post("/__test/emit", {{"userId", _theirId}, {"event", "bench-end"}});
+        } catch (const std::exception&) {
+        }
+        if (_js) pclose(_js);
+        _client.reset();
+    }
+
+    // One run: the server broadcasts count events of about frameBytes bytes (the whole text frame) to both
+    // clients, intervalMs apart, ours first when oursFirst.
+    std::pair<RunSeen, RunSeen> Run(int count, int intervalMs, size_t frameBytes, bool oursFirst) {
+        const int run = ++_runs;
+        _ours = RunSeen{};
+        _ours.latenciesMs.reserve(static_cast<size_t>(count));
+        Json::Value payload = {{"run", run}, {"count", count}, {"pad", Pad(frameBytes, run, count)}};
+        Json::Value order = oursFirst ? Json::Value{_ourId, _theirId} : Json::Value{_theirId, _ourId};
+        _server.Post("/__test/emit-burst", {{"userIds", order},
+                                            {"event", "bench"},
+                                            {"count", count},
+                                            {"intervalMs", intervalMs},
+                                            {"payload", payload}});
+        if (!PumpUntil([&] { return _ours.count >= count; }, 120))
+            throw std::runtime_error("events went missing on our side");
+        const Json::Value line = Json::Parse(ReadLine());
+        if (line.value("run", 0) != run) throw std::runtime_error("the JavaScript client lost a run");
+        RunSeen theirs;
+        theirs.latenciesMs = line["latenciesMs"].get<std::vector<double>>();
+        theirs.firstSentMono = line["firstSentMono"].get<double>();
+        theirs.lastSentMono = line["lastSentMono"].get<double>();
+        theirs.lastArrivedMono = line["lastArrivedMono"].get<double>();
+        theirs.count = static_cast<int>(theirs.latenciesMs.size());
+        if (theirs.count != count) throw std::runtime_error("events went missing on the JavaScript side");
+        return {_ours, theirs};
+    }
+
+private:
+    // The padding that makes the frame 42["bench",{...}] about frameBytes long.
+    static std::string Pad(size_t frameBytes, int run, int count) {
+        Json::Value sample = {{"run", run}, {"count", count}, {"pad", ""}, {"seq", count - 1},
+                              {"sentAt", 1766800000000.123}, {"sentMono", 12345678.123456}};
+        const size_t bare = 2 + Json::Value::array({"bench", sample}).dump().size();
+        return std::string(frameBytes > bare ? frameBytes - bare : 0, 'x');
+    }
+
+    std::string ReadLine() {
+        std::string line;
+        for (int c; (c = std::fgetc(_js)) != EOF && c != '\n';)
+            line.push_back(static_cast<char>(c));
+        if (line.empty()) throw std::runtime_error("the JavaScript client ended");
+        return line;
+    }
+
+    Server& _server;
+    std::string _ourId, _theirId;
+    FILE* _js = nullptr;
+    std::unique_ptr<BeastSocketIoClient> _client;
+    bool _connected = false;
+    RunSeen _ours;
+    int _runs = 0;
+};
+
+std::unique_ptr<Pair> g_pair;
+
+Pair& ThePair() {
+    if (!g_pair) g_pair = std::make_unique<Pair>(TheServer());
+    return *g_pair;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -180,46 +244,82 @@ double Percentile(std::vector<double> values, double p) {
     return values[i];
 }
 
-void BM_SocketEventLatency(benchmark::State& state) {
-    try {
-        for (auto _ : state) {
-            auto ours = RunOurs(TheServer(), kLatencyEvents, kLatencyIntervalMs);
-            auto theirs = RunTheirs(TheServer(), "latency", kLatencyEvents, kLatencyIntervalMs);
-            std::vector<double> js = theirs["latenciesMs"].get<std::vector<double>>();
-            const double ourMedian = Percentile(ours.latenciesMs, 0.5) * 1000;
-            const double jsMedian = Percentile(js, 0.5) * 1000;
-            state.SetIterationTime(ourMedian / 1e6);
-            state.counters["ours_p50_us"] = ourMedian;
-            state.counters["ours_p99_us"] = Percentile(ours.latenciesMs, 0.99) * 1000;
-            state.counters["js_p50_us"] = jsMedian;
-            state.counters["js_p99_us"] = Percentile(js, 0.99) * 1000;
-            state.counters["ours_over_js_p50"] = jsMedian > 0 ? ourMedian / jsMedian : 0;
-        }
-        state.counters["events"] = kLatencyEvents;
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-    }
+double Median(std::vector<double> values) {
+    return Percentile(std::move(values), 0.5);
 }
-BENCHMARK(BM_SocketEventLatency)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_SocketEventThroughput(benchmark::State& state) {
+constexpr int kWarmUpRuns = 2;
+constexpr int kRuns = 20;
+
+// Latency: events 2 ms apart; per run each client's median, then the median of the runs and the
+// median of the per-run ratios. Warm-up runs are left out; the first client of the broadcast alternates.
+void BM_SocketEventLatency(benchmark::State& state) {
+    const auto frameBytes = static_cast<size_t>(state.range(0));
+    constexpr int kEvents = 300;
     try {
+        Pair& pair = ThePair();
         for (auto _ : state) {
-            auto ours = RunOurs(TheServer(), kThroughputEvents, 0);
-            auto theirs = RunTheirs(TheServer(), "throughput", kThroughputEvents, 0);
-            const double ourRate = kThroughputEvents / ours.seconds;
-            const double jsRate = kThroughputEvents / theirs["seconds"].get<double>();
-            state.SetIterationTime(ours.seconds);
-            state.counters["ours_events_per_s"] = ourRate;
-            state.counters["js_events_per_s"] = jsRate;
-            state.counters["ours_over_js"] = ourRate / jsRate;
+            std::vector<double> ours, theirs, ratios, ourAll, theirAll;
+            for (int i = 0; i < kWarmUpRuns + kRuns; ++i) {
+                auto [o, t] = pair.Run(kEvents, 2, frameBytes, i % 2 == 0);
+                if (i < kWarmUpRuns) continue;
+                ours.push_back(Median(o.latenciesMs));
+                theirs.push_back(Median(t.latenciesMs));
+                ratios.push_back(ours.back() / theirs.back());
+                ourAll.insert(ourAll.end(), o.latenciesMs.begin(), o.latenciesMs.end());
+                theirAll.insert(theirAll.end(), t.latenciesMs.begin(), t.latenciesMs.end());
+            }
+            state.SetIterationTime(Median(ours) / 1e3);
+            state.counters["ours_p50_us"] = Median(ours) * 1000;
+            state.counters["js_p50_us"] = Median(theirs) * 1000;
+            state.counters["ours_p99_us"] = Percentile(ourAll, 0.99) * 1000;
+            state.counters["js_p99_us"] = Percentile(theirAll, 0.99) * 1000;
+            state.counters["ours_over_js_p50"] = Median(ratios);
+            state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+            state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
         }
-        state.counters["events"] = kThroughputEvents;
+        state.counters["runs"] = kRuns;
+        state.counters["events_per_run"] = kEvents;
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_SocketEventThroughput)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SocketEventLatency)->Arg(128)->Arg(1600)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Throughput: a burst at once; each client's rate from the first event's stamp to its last arrival. The
+// server's own sending rate, early and late in the run, shows that it does not slow down.
+void BM_SocketEventThroughput(benchmark::State& state) {
+    const auto frameBytes = static_cast<size_t>(state.range(0));
+    constexpr int kEvents = 5000;
+    try {
+        Pair& pair = ThePair();
+        for (auto _ : state) {
+            std::vector<double> ours, theirs, ratios, server;
+            for (int i = 0; i < kWarmUpRuns + kRuns; ++i) {
+                auto [o, t] = pair.Run(kEvents, 0, frameBytes, i % 2 == 0);
+                if (i < kWarmUpRuns) continue;
+                ours.push_back(o.EventsPerSecond());
+                theirs.push_back(t.EventsPerSecond());
+                ratios.push_back(ours.back() / theirs.back());
+                server.push_back(o.ServerEventsPerSecond());
+            }
+            state.SetIterationTime(kEvents / Median(ours));
+            state.counters["ours_events_per_s"] = Median(ours);
+            state.counters["js_events_per_s"] = Median(theirs);
+            state.counters["ours_over_js"] = Median(ratios);
+            state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+            state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+            const auto half = server.begin() + static_cast<std::ptrdiff_t>(server.size() / 2);
+            state.counters["server_sends_per_s_first_half"] = Median({server.begin(), half});
+            state.counters["server_sends_per_s_second_half"] = Median({half, server.end()});
+        }
+        state.counters["runs"] = kRuns;
+        state.counters["events_per_run"] = kEvents;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_SocketEventThroughput)->Arg(128)->Arg(1600)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One GET of the settings after another; each opens its own TLS connection.
 void BM_RestRoundTrips(benchmark::State& state) {
@@ -247,6 +347,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_pair.reset();
     g_server.reset();
     return 0;
 }

@@ -1,49 +1,30 @@
 'use strict';
 
-// The reference JavaScript Socket.IO client on the same measurement as bench_network's own client:
-//   node bench/js-socket-client.js latency    BASE CA_FILE TOKEN USER_ID COUNT INTERVAL_MS
-//   node bench/js-socket-client.js throughput BASE CA_FILE TOKEN USER_ID COUNT
-// It connects over WebSocket with the token in "authorization", has the stand-in server send COUNT
-// "bench" events to the user (POST /__test/emit-burst), and prints one JSON line:
-//   latency:    {"count", "latenciesMs": [...]}    each event's arrival minus its server stamp
-//   throughput: {"count", "seconds"}               from the first event's stamp to the last arrival
+// The reference JavaScript Socket.IO client (socket.io-client 3.x, the server's devDependency) beside
+// bench_network's own client, both connected to the same server at the same time:
+//   node bench/js-socket-client.js BASE CA_FILE TOKEN
+// It connects over WebSocket with the token in "authorization", prints {"ready": true}, then listens to
+// "bench" events, whose payloads carry {run, count, seq, sentMono}: sentMono is the server's CLOCK_MONOTONIC
+// in milliseconds, and arrivals are read off the same clock (process.hrtime). After the last event of a
+// run (seq = count - 1) it prints one JSON line:
+//   {"run", "latenciesMs": [...], "firstSentMono", "lastSentMono", "lastArrivedMono"}
+// A "bench-end" event closes it.
 
 const fs = require('node:fs');
 const https = require('node:https');
 const path = require('node:path');
 const { createRequire } = require('node:module');
-const { performance } = require('node:perf_hooks');
 
 const serverRequire = createRequire(path.join(__dirname, '..', 'server', 'package.json'));
 const { io } = serverRequire('socket.io-client');
 
-const [mode, base, caFile, token, userId, countText, intervalText] = process.argv.slice(2);
-const count = Number(countText);
-if (!['latency', 'throughput'].includes(mode) || !base || !caFile || !token || !userId || !(count > 0)) {
-  console.error('usage: js-socket-client.js latency|throughput BASE CA_FILE TOKEN USER_ID COUNT [INTERVAL_MS]');
+const [base, caFile, token] = process.argv.slice(2);
+if (!base || !caFile || !token) {
+  console.error('usage: js-socket-client.js BASE CA_FILE TOKEN');
   process.exit(2);
 }
-const intervalMs = mode === 'latency' ? Number(intervalText || 2) : 0;
 const ca = fs.readFileSync(caFile);
-const nowMs = () => performance.timeOrigin + performance.now();
-
-function post(p, body) {
-  const url = new URL(p, base);
-  const data = JSON.stringify(body);
-  return new Promise((resolve, reject) => {
-    const req = https.request(
-      { host: url.hostname, port: url.port, path: url.pathname, method: 'POST', ca,
-        headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(data) } },
-      (res) => {
-        let text = '';
-        res.on('data', (d) => (text += d));
-        res.on('end', () => (res.statusCode === 200 ? resolve(text) : reject(new Error(`${res.statusCode} ${text}`))));
-      }
-    );
-    req.on('error', reject);
-    req.end(data);
-  });
-}
+const monoMs = () => Number(process.hrtime.bigint()) / 1e6;
 
 function fail(err) {
   console.error(`js-socket-client: ${err && err.message ? err.message : err}`);
@@ -58,24 +39,36 @@ const socket = io(base, {
   agent: new https.Agent({ ca }),
   forceNew: true,
 });
-const timer = setTimeout(() => fail(new Error('timed out')), 120000);
+const timer = setTimeout(() => fail(new Error('no connection within 20 s')), 20000);
+
+function end() {
+  socket.off('disconnect');
+  socket.close();
+  process.exit(0);
+}
 
 socket.once('connect_error', fail);
 socket.once('connect', () => {
-  const latencies = [];
-  let firstSent = null;
-  let received = 0;
+  clearTimeout(timer);
+  let run = null;
+  let latencies = [];
+  let firstSent = 0;
   socket.on('bench', (payload) => {
-    const arrived = nowMs();
-    if (firstSent === null) firstSent = payload.sentAt;
-    if (mode === 'latency') latencies.push(arrived - payload.sentAt);
-    received += 1;
-    if (received < count) return;
-    clearTimeout(timer);
-    const result =
-      mode === 'latency' ? { count, latenciesMs: latencies } : { count, seconds: (arrived - firstSent) / 1000 };
-    process.stdout.write(`${JSON.stringify(result)}\n`);
-    socket.close();
+    const arrived = monoMs();
+    if (payload.run !== run) {
+      run = payload.run;
+      latencies = [];
+      firstSent = payload.sentMono;
+    }
+    latencies.push(arrived - payload.sentMono);
+    if (payload.seq !== payload.count - 1) return;
+    process.stdout.write(
+      `${JSON.stringify({ run, latenciesMs: latencies, firstSentMono: firstSent, lastSentMono: payload.sentMono, lastArrivedMono: arrived })}\n`
+    );
   });
-  post('/__test/emit-burst', { userId, event: 'bench', count, intervalMs }).catch(fail);
+  socket.on('bench-end', end);
+  socket.on('disconnect', () => fail(new Error('disconnected')));
+  process.stdout.write(`${JSON.stringify({ ready: true })}\n`);
 });
+// never outlives a benchmark that went away without saying so
+setTimeout(() => fail(new Error('still running after 30 minutes')), 30 * 60 * 1000).unref();

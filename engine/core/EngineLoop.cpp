@@ -24,6 +24,7 @@ struct LoopState {
     int64_t lastNs = -1;
     bool inFrame = false;
     std::map<Phase, std::vector<std::function<void()>>> hooks;
+    std::vector<std::function<bool()>> probes;
 };
 LoopState& L() {
     static LoopState l;
@@ -52,6 +53,18 @@ void EngineLoop::Initialize(std::shared_ptr<IClock> clock, uint32_t seed) {
 
 void EngineLoop::AddPhaseHook(Phase phase, std::function<void()> fn) {
     L().hooks[phase].push_back(std::move(fn));
+}
+
+void EngineLoop::AddWorkProbe(std::function<bool()> probe) {
+    L().probes.push_back(std::move(probe));
+}
+
+double EngineLoop::IdleSeconds() {
+    if (Scenes::HasPendingLoads() || Input::HasQueued() || MainThread::HasPending() || World::HasFrameWork())
+        return 0;
+    for (const auto& probe : L().probes)
+        if (probe()) return 0;
+    return Scheduler::IdleSeconds();
 }
 
 bool EngineLoop::IsInFrame() {

@@ -22,6 +22,13 @@ public:
     // by 1 / target frame rate.
     static void Run(const std::function<bool()>& stop = {});
     static void AddPhaseHook(Phase phase, std::function<void()> fn);
+    // How long, in real seconds from the current frame, the loop may go without a frame unless an event
+    // comes: 0 while there is frame work (tweens, Starts, Updates that want frames, scene loads, queued
+    // input, posted jobs, routines that wait for a frame or a condition, and what modules add), else until
+    // the first routine or scheduled call that waits for time is due, infinity when none is. Due timers, I/O
+    // completions and arriving input are the events: an idle loop sleeps until them.
+    static double IdleSeconds();
+    static void AddWorkProbe(std::function<bool()> probe);
     // Destroys every object, drops pending work, stops the worker.
     static void Shutdown();
     static bool IsInFrame();

@@ -14,6 +14,10 @@ void InstallModules() {
     // Remote-asset operations complete after the tweens, just before the main-thread queue runs.
     EngineLoop::AddPhaseHook(Phase::Tweens, &Remote::RemoteAssets::RunFrame);
     EngineLoop::AddPhaseHook(Phase::Layouts, &Ui::Layout::RunPhase);
+    // What keeps an idle loop awake, per module.
+    EngineLoop::AddWorkProbe([] { return Tweening::ActiveCount() > 0; });
+    EngineLoop::AddWorkProbe(&Ui::UiInput::HasQueued);
+    EngineLoop::AddWorkProbe([] { return Remote::RemoteAssets::PendingOperations() > 0; });
 }
 
 } // namespace Engine

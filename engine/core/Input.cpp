@@ -20,6 +20,9 @@ bool Input::GetKeyDown(Key key) {
 void Input::QueueKeyDown(Key key) {
     S().queued.push_back(key);
 }
+bool Input::HasQueued() {
+    return !S().queued.empty();
+}
 void Input::BeginFrame() {
     auto& s = S();
     s.escapeThisFrame = false;

@@ -9,6 +9,7 @@ class Input {
 public:
     static bool GetKeyDown(Key key);
     static void QueueKeyDown(Key key);
+    static bool HasQueued();
     static void BeginFrame(); // frame loop, phase 2
     static void Reset();
 };

@@ -1,8 +1,10 @@
 #include "engine/core/MainThread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace Engine {
 namespace {
@@ -10,10 +12,24 @@ struct QueueState {
     std::mutex mutex;
     std::condition_variable cv;
     std::deque<MainThread::Job> jobs;
+    bool woken = false;                              // guarded by mutex
+    std::atomic<IMainThreadWaiter*> waiter{nullptr}; // set once, on the main thread
+    std::atomic<std::thread::id> waiting{};          // the thread in the waiter's wait, if any
+    // Main thread only.
+    bool inputWatched = false;
+    bool inputArrived = false;
 };
 QueueState& Q() {
     static QueueState q;
     return q;
+}
+
+// True when the wait should end: a job, a wake-up or watched input. Clears the wake-up.
+bool TakeReason(QueueState& q) {
+    std::lock_guard lock(q.mutex);
+    const bool reason = !q.jobs.empty() || q.woken || q.inputArrived;
+    q.woken = false;
+    return reason;
 }
 } // namespace
 
@@ -24,6 +40,22 @@ void MainThread::Post(Job job) {
         q.jobs.push_back(std::move(job));
     }
     q.cv.notify_one();
+    // A post from the waiting thread itself (an I/O handler), or while no one waits, needs no wake-up: the
+    // wait checks the queue before it blocks.
+    if (const std::thread::id waiter = q.waiting.load();
+        waiter != std::thread::id() && waiter != std::this_thread::get_id()) {
+        if (IMainThreadWaiter* w = q.waiter.load()) w->Wake();
+    }
+}
+
+void MainThread::Wake() {
+    auto& q = Q();
+    {
+        std::lock_guard lock(q.mutex);
+        q.woken = true;
+    }
+    q.cv.notify_one();
+    if (IMainThreadWaiter* w = q.waiter.load()) w->Wake();
 }
 
 int MainThread::Drain(int maxItems) {
@@ -40,13 +72,34 @@ int MainThread::Drain(int maxItems) {
         ++ran;
         job(); // jobs catch their own errors
     }
+    // I/O that is ready now goes on; what it completes runs in the next drain, as it would have had it
+    // come a moment later.
+    if (IMainThreadWaiter* w = q.waiter.load()) w->Poll();
     return ran;
 }
 
 void MainThread::WaitUntil(std::chrono::steady_clock::time_point deadline) {
     auto& q = Q();
-    std::unique_lock lock(q.mutex);
-    q.cv.wait_until(lock, deadline, [&] { return !q.jobs.empty(); });
+    IMainThreadWaiter* w = q.waiter.load();
+    if (!w) {
+        std::unique_lock lock(q.mutex);
+        const auto ready = [&] { return !q.jobs.empty() || q.woken; };
+        if (deadline == std::chrono::steady_clock::time_point::max())
+            q.cv.wait(lock, ready);
+        else
+            q.cv.wait_until(lock, deadline, ready);
+        q.woken = false;
+        return;
+    }
+    w->Poll();
+    for (;;) {
+        q.waiting.store(std::this_thread::get_id());
+        // Checked after `waiting` is set: a post from now on wakes the waiter.
+        if (TakeReason(q) || std::chrono::steady_clock::now() >= deadline) break;
+        w->WaitUntil(deadline);
+        q.waiting.store(std::thread::id());
+    }
+    q.waiting.store(std::thread::id());
 }
 
 void MainThread::Clear() {
@@ -55,6 +108,7 @@ void MainThread::Clear() {
         auto& q = Q();
         std::lock_guard lock(q.mutex);
         old.swap(q.jobs);
+        q.woken = false;
     }
     // destroyed outside the lock: a job's captures may post again
 }
@@ -63,6 +117,35 @@ bool MainThread::HasPending() {
     auto& q = Q();
     std::lock_guard lock(q.mutex);
     return !q.jobs.empty();
+}
+
+void MainThread::SetWaiter(IMainThreadWaiter* waiter) {
+    Q().waiter.store(waiter);
+}
+
+IMainThreadWaiter* MainThread::Waiter() {
+    return Q().waiter.load();
+}
+
+bool MainThread::WatchInput(int fd) {
+    auto& q = Q();
+    if (q.inputArrived || q.inputWatched) return true;
+    IMainThreadWaiter* w = q.waiter.load();
+    if (!w) return false;
+    q.inputWatched = w->WatchReadable(fd, [] {
+        auto& state = Q();
+        state.inputWatched = false;
+        state.inputArrived = true;
+    });
+    return q.inputWatched;
+}
+
+bool MainThread::InputArrived() {
+    return Q().inputArrived;
+}
+
+void MainThread::TakeInputArrived() {
+    Q().inputArrived = false;
 }
 
 } // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/core/UnhandledErrors.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct WaitEntry {
     uint64_t id;
     int64_t minFrame;
     std::function<bool()> ready;
+    double dueScaled = -1;
+    double dueUnscaled = -1;
 };
 
 struct CallEntry {
@@ -99,11 +102,11 @@ RoutineWait MakeWait(WaitEndOfFrame) {
 }
 RoutineWait MakeWait(WaitSeconds w) {
     double due = Time::TimeSinceStart() + w.seconds;
-    return {RoutineWait::Kind::Frame, [due] { return Time::TimeSinceStart() >= due - 1e-9; }};
+    return {RoutineWait::Kind::Frame, [due] { return Time::TimeSinceStart() >= due - 1e-9; }, due};
 }
 RoutineWait MakeWait(WaitSecondsRealtime w) {
     double due = Time::UnscaledTime() + w.seconds;
-    return {RoutineWait::Kind::Frame, [due] { return Time::UnscaledTime() >= due - 1e-9; }};
+    return {RoutineWait::Kind::Frame, [due] { return Time::UnscaledTime() >= due - 1e-9; }, -1, due};
 }
 RoutineWait MakeWait(WaitUntil w) {
     return {RoutineWait::Kind::Frame, std::move(w.predicate)};
@@ -123,7 +126,7 @@ RoutineWait MakeWait(WaitForRoutine w) {
 
 void Suspend(uint64_t routineId, RoutineWait wait) {
     auto& s = S();
-    WaitEntry e{routineId, Time::FrameCount() + 1, std::move(wait.ready)};
+    WaitEntry e{routineId, Time::FrameCount() + 1, std::move(wait.ready), wait.dueScaled, wait.dueUnscaled};
     if (wait.kind == RoutineWait::Kind::EndOfFrame)
         s.endOfFrame.push_back(std::move(e));
     else
@@ -249,6 +252,32 @@ size_t Scheduler::ScheduledCallCount() {
     for (auto& c : S().calls)
         n += c.cancelled ? 0 : 1;
     return n;
+}
+
+double Scheduler::IdleSeconds() {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    auto& s = S();
+    if (!s.endOfFrame.empty()) return 0;
+    auto untilScaled = [](double due) {
+        const double left = due - 1e-9 - Time::TimeSinceStart();
+        if (left <= 0) return 0.0;
+        const double scale = Time::TimeScale();
+        if (scale <= 0) return kNever;
+        return std::min(left / scale, 1.0 / 3.0);
+    };
+    double idle = kNever;
+    for (const auto& e : s.waiting) {
+        if (s.routines.find(e.id) == s.routines.end()) continue;
+        if (e.dueScaled >= 0)
+            idle = std::min(idle, untilScaled(e.dueScaled));
+        else if (e.dueUnscaled >= 0)
+            idle = std::min(idle, std::max(0.0, e.dueUnscaled - 1e-9 - Time::UnscaledTime()));
+        else
+            return 0;
+    }
+    for (const auto& c : s.calls)
+        if (!c.cancelled) idle = std::min(idle, untilScaled(c.due));
+    return idle;
 }
 
 void Scheduler::RunScheduledCalls() {

@@ -21,6 +21,10 @@ struct RoutineWait {
     enum class Kind { Frame, EndOfFrame };
     Kind kind = Kind::Frame;
     std::function<bool()> ready; // tested from the next frame on; null = ready
+    // For the waits that wait for time alone: when they hold, on the scaled clock (WaitSeconds) or the
+    // unscaled one (WaitSecondsRealtime), in seconds; an idle frame loop may sleep until then.
+    double dueScaled = -1;
+    double dueUnscaled = -1;
 };
 
 // A coroutine owned by a component and scheduled by the frame loop (phase 7).
@@ -129,6 +133,10 @@ public:
     static bool IsCallScheduled(const Behaviour& owner, const std::string& name);
     static void RunScheduledCalls(); // phase 8
     static size_t ScheduledCallCount();
+    // Real seconds from the current frame during which no routine or scheduled call needs a frame: 0 when
+    // one does (it waits for the next frame or for a condition), infinity when none is left. A scaled wait
+    // counts at most a third of a second ahead, what a frame can move the scaled clock on by.
+    static double IdleSeconds();
 
     static void Reset();
 };

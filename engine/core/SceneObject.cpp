@@ -374,6 +374,18 @@ void World::RunUpdates() {
         });
 }
 
+bool World::HasFrameWork() {
+    auto& w = W();
+    for (const auto& weak : w.pendingStart)
+        if (auto c = weak.lock(); c && !c->IsDead()) return true;
+    for (const auto& weak : w.updates) {
+        auto c = weak.lock();
+        if (c && !c->IsDead() && c->_enabled && c->_owner->IsActiveInHierarchy() && c->WantsFrames())
+            return true;
+    }
+    return false;
+}
+
 size_t World::UpdateCount() {
     return W().updates.size();
 }

@@ -38,6 +38,10 @@ public:
     virtual void OnEnable() {}
     virtual void Start() {}
     virtual void Update() {}
+    // With an Update: true while that Update has to run every frame because it counts frame time or
+    // animates; an Update that only follows other state (which changes in frames anyway) keeps false, so
+    // that an idle frame loop may sleep.
+    virtual bool WantsFrames() const { return false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Engine hooks: the object left the active hierarchy; the component reached its destruction point.
@@ -175,6 +179,8 @@ public:
     static void DestroyImmediate(SceneObject& object);
     static void Reset();
     static size_t UpdateCount();
+    // Work for the next frame: components waiting for their Start, or an Update that wants frames.
+    static bool HasFrameWork();
 
 private:
     friend class SceneObject;

@@ -130,6 +130,10 @@ void Scenes::DoLoad(const std::string& name) {
     s.activeChanged.Raise(previous, name);
 }
 
+bool Scenes::HasPendingLoads() {
+    return !S().loads.empty();
+}
+
 void Scenes::ProcessLoads() {
     auto& s = S();
     if (s.loads.empty()) return;

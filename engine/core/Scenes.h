@@ -84,6 +84,7 @@ public:
 
     // Frame loop, phase 3.
     static void ProcessLoads();
+    static bool HasPendingLoads();
     // Loads at once, outside the frame loop (start-up of tests and tools).
     static void LoadNow(const std::string& name);
     static void Reset();

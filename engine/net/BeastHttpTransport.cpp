@@ -3,12 +3,11 @@
 
 #include "engine/core/Console.h"
 #include "engine/core/MainThread.h"
+#include "engine/net/MainIo.h"
 #include "engine/net/Tls.h"
 #include "engine/net/Url.h"
 
 #include <boost/asio/connect.hpp>
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -19,7 +18,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -41,8 +39,8 @@ struct TransportFlags {
     HttpEngine* engine = nullptr;
 };
 
-// Main-thread state of one request. The I/O thread only carries it, and always hands its reference back
-// through MainThread::Post, so the completion (and whatever it captured) is destroyed on the main thread.
+// State of one request. The exchange only carries it, and always hands its reference back through
+// MainThread::Post, so the completion runs in the main thread's queue, never inside an I/O handler.
 struct CallState {
     std::shared_ptr<TransportFlags> flags;
     IHttpTransport::Completion onDone;
@@ -171,26 +169,34 @@ HttpResponse TakeAnswer(AnswerParser& parser) {
 
 class Exchange;
 
+// What exchanges share with their transport; it outlives the transport while handlers still hold it.
+struct HttpCore {
+    asio::ssl::context ssl{asio::ssl::context::tls_client};
+    std::unordered_map<std::uint64_t, std::weak_ptr<Exchange>> active;
+
+    asio::io_context& Io() { return MainIo::Context(); }
+    asio::ssl::context& Ssl() { return ssl; }
+    void Unregister(std::uint64_t id) { active.erase(id); }
+    void Abort(std::uint64_t id);
+    void AbortAll();
+};
+
+// The I/O runs in the main thread's wait (MainIo); commands still go through the I/O context, so that
+// nothing completes inside the call that caused it.
 class HttpEngine {
 public:
-    explicit HttpEngine(const std::string& caFile) : _ssl(asio::ssl::context::tls_client) {
+    explicit HttpEngine(const std::string& caFile) : _core(std::make_shared<HttpCore>()) {
         Tls::IgnoreSigpipe();
-        std::string problem = Tls::ConfigureClientContext(_ssl.native_handle(), caFile);
+        std::string problem = Tls::ConfigureClientContext(_core->ssl.native_handle(), caFile);
         if (!problem.empty()) Console::Error("HTTP transport: " + problem);
         _flags = std::make_shared<TransportFlags>();
         _flags->engine = this;
-        _io.emplace(1);
-        _work.emplace(_io->get_executor());
-        _thread = std::thread([this] { RunIo(); });
     }
 
+    // Exchanges under way end from the I/O context; their completions find the transport closed.
     ~HttpEngine() {
         Close();
-        _work.reset();
-        _io->stop();
-        _thread.join();
-        // Handlers that never ran, and the exchanges they hold, are destroyed here on this thread.
-        _io.reset();
+        _flags->engine = nullptr;
     }
 
     HttpRequestHandle Send(HttpRequest request, IHttpTransport::Completion onDone);
@@ -198,57 +204,32 @@ public:
     void Close() {
         if (_flags->closed) return;
         _flags->closed = true;
-        asio::post(*_io, [this] { AbortAllOnIo(); });
+        asio::post(_core->Io(), [core = _core] { core->AbortAll(); });
     }
 
-    // Main thread: a handle asks for its exchange to end.
+    // A handle asks for its exchange to end.
     void PostAbort(std::uint64_t id) {
-        asio::post(*_io, [this, id] { AbortOnIo(id); });
+        asio::post(_core->Io(), [core = _core, id] { core->Abort(id); });
     }
-
-    // I/O thread from here on.
-    asio::io_context& Io() { return *_io; }
-    asio::ssl::context& Ssl() { return _ssl; }
-    void Unregister(std::uint64_t id) { _active.erase(id); }
 
 private:
-    void RunIo() {
-        for (;;) {
-            try {
-                _io->run();
-                return;
-            } catch (const std::exception& e) {
-                Console::Error(std::string("HTTP transport I/O thread: ") + e.what());
-            }
-        }
-    }
-
-    void AbortOnIo(std::uint64_t id);
-    void AbortAllOnIo();
-
-    std::shared_ptr<TransportFlags> _flags; // main thread
-    std::uint64_t _nextId = 1;              // main thread
-    asio::ssl::context _ssl;
-    std::optional<asio::io_context> _io;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> _work;
-    std::unordered_map<std::uint64_t, std::weak_ptr<Exchange>> _active; // I/O thread
-    std::thread _thread;
-
-    friend class Exchange;
+    std::shared_ptr<TransportFlags> _flags;
+    std::uint64_t _nextId = 1;
+    std::shared_ptr<HttpCore> _core;
 };
 
 // One request on one connection, entirely on the I/O thread.
 class Exchange : public std::enable_shared_from_this<Exchange> {
 public:
-    Exchange(HttpEngine& engine, std::uint64_t id, HttpRequest request, Url url,
+    Exchange(std::shared_ptr<HttpCore> core, std::uint64_t id, HttpRequest request, Url url,
              std::shared_ptr<CallState> call)
-        : _engine(engine), _id(id), _request(std::move(request)), _url(std::move(url)),
-          _call(std::move(call)), _resolver(engine.Io()), _connectTimer(engine.Io()),
-          _totalTimer(engine.Io()) {
+        : _core(std::move(core)), _id(id), _request(std::move(request)), _url(std::move(url)),
+          _call(std::move(call)), _resolver(_core->Io()), _connectTimer(_core->Io()),
+          _totalTimer(_core->Io()) {
         if (_url.IsSecure())
-            _tls.emplace(engine.Io(), engine.Ssl());
+            _tls.emplace(_core->Io(), _core->Ssl());
         else
-            _plain.emplace(engine.Io());
+            _plain.emplace(_core->Io());
     }
 
     void Start() {
@@ -400,7 +381,7 @@ private:
         if (_done) return;
         _done = true;
         Cancel();
-        _engine.Unregister(_id);
+        _core->Unregister(_id);
         PostCompletion(std::move(_call), std::move(response));
     }
 
@@ -414,7 +395,7 @@ private:
         Socket().close(ignored);
     }
 
-    HttpEngine& _engine;
+    std::shared_ptr<HttpCore> _core;
     std::uint64_t _id;
     HttpRequest _request;
     Url _url;
@@ -442,7 +423,7 @@ public:
         if (call.delivered || call.abortRequested || call.flags->closed) return;
         call.abortRequested = true;
         PostCompletion(_call, HttpResponse::Failed(HttpState::Aborted, "the request was aborted"));
-        if (_id != 0) call.flags->engine->PostAbort(_id);
+        if (_id != 0 && call.flags->engine) call.flags->engine->PostAbort(_id);
     }
 
 private:
@@ -463,24 +444,26 @@ HttpRequestHandle HttpEngine::Send(HttpRequest request, IHttpTransport::Completi
     }
 
     const std::uint64_t id = _nextId++;
-    asio::post(*_io, [this, id, call, request = std::move(request), url = std::move(*url)]() mutable {
+    asio::post(_core->Io(), [core = _core, id, call, request = std::move(request),
+                             url = std::move(*url)]() mutable {
+        if (call->flags->closed) return; // its completion would find the transport closed
         auto exchange =
-            std::make_shared<Exchange>(*this, id, std::move(request), std::move(url), std::move(call));
-        _active[id] = exchange;
+            std::make_shared<Exchange>(core, id, std::move(request), std::move(url), std::move(call));
+        core->active[id] = exchange;
         exchange->Start();
     });
     return std::make_shared<Handle>(std::move(call), id);
 }
 
-void HttpEngine::AbortOnIo(std::uint64_t id) {
-    auto it = _active.find(id);
-    if (it == _active.end()) return;
+void HttpCore::Abort(std::uint64_t id) {
+    auto it = active.find(id);
+    if (it == active.end()) return;
     if (auto exchange = it->second.lock()) exchange->Abort();
 }
 
-void HttpEngine::AbortAllOnIo() {
+void HttpCore::AbortAll() {
     std::vector<std::shared_ptr<Exchange>> live;
-    for (auto& [id, weak] : _active)
+    for (auto& [id, weak] : active)
         if (auto exchange = weak.lock()) live.push_back(std::move(exchange));
     for (auto& exchange : live)
         exchange->Abort();

@@ -12,7 +12,8 @@ namespace Engine::Net {
 // plus an optional extra CA file), SNI set; plain http only to loopback. One connection per request,
 // redirects are not followed, chunked answers are decoded, answers over 8 MiB end in Error.
 //
-// The I/O runs on one internal thread; completions run on the main thread.
+// The I/O runs in the main thread's own wait (MainThread with the network's waiter); completions run in
+// the main thread's queue.
 class BeastHttpTransport final : public IHttpTransport {
 public:
     static constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;

@@ -1,20 +1,21 @@
 // The Socket.IO client's WebSocket transport: one of the two translation units that include Boost.Beast.
 //
-// Two halves. MainState lives on the main thread: handlers, connection state, the reconnection schedule.
-// IoSide lives on the I/O thread: one Session per connection attempt, plus the reconnection delay timer.
-// They talk only by posting: the main thread posts commands to the io_context, the I/O thread posts events
-// to MainThread, each tagged with the attempt's generation so that late news of an old attempt is dropped.
+// Two halves, both on the main thread, which runs the network's I/O context in its own wait (MainIo).
+// MainState: handlers, connection state, the reconnection schedule. IoSide: one Session per connection
+// attempt, plus the reconnection delay timer. They talk only by posting: MainState posts commands to the
+// I/O context, the I/O side posts events to MainThread, each tagged with the attempt's generation so that
+// late news of an old attempt is dropped. A frame is decoded, and its JSON parsed, handled and freed, all
+// on the main thread.
 #include "engine/net/BeastSocketIoClient.h"
 
 #include "engine/core/Console.h"
 #include "engine/core/MainThread.h"
+#include "engine/net/MainIo.h"
 #include "engine/net/SocketIoProtocol.h"
 #include "engine/net/Tls.h"
 #include "engine/net/Url.h"
 
 #include <boost/asio/connect.hpp>
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -26,11 +27,9 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
-#include <future>
 #include <limits>
 #include <optional>
 #include <random>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -130,7 +129,27 @@ struct MainState : std::enable_shared_from_this<MainState> {
 };
 
 // ---------------------------------------------------------------------------------------------------------
-// I/O thread.
+// I/O side.
+
+// What a session needs of its client; shared, so that handlers still queued after the client went away
+// hold what they touch.
+struct Link {
+    std::shared_ptr<MainState> main; // only copied into jobs for the main thread
+    std::shared_ptr<asio::ssl::context> ssl;
+    Endpoint endpoint;
+    Options options;
+
+    asio::io_context& Io() { return MainIo::Context(); }
+    asio::ssl::context& Ssl() { return *ssl; }
+    const Url& Address() const { return *endpoint.url; }
+    const std::string& Target() const { return endpoint.target; }
+    const Options& Settings() const { return options; }
+
+    template <class F>
+    void ToMain(F&& f) {
+        MainThread::Post([main = main, f = std::forward<F>(f)]() mutable { f(*main); });
+    }
+};
 
 class SessionBase : public std::enable_shared_from_this<SessionBase> {
 public:
@@ -142,121 +161,73 @@ public:
     virtual void CloseGracefully(std::function<void()> done) = 0;
 };
 
-class IoSide {
+class IoSide : public std::enable_shared_from_this<IoSide> {
 public:
     IoSide(std::shared_ptr<MainState> main, const std::string& caFile, Endpoint endpoint,
            const Options& options)
-        : _main(std::move(main)), _ssl(asio::ssl::context::tls_client), _endpoint(std::move(endpoint)),
-          _options(options) {
+        : _link(std::make_shared<Link>()) {
         Tls::IgnoreSigpipe();
-        std::string problem = Tls::ConfigureClientContext(_ssl.native_handle(), caFile);
+        _link->main = std::move(main);
+        _link->ssl = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
+        _link->endpoint = std::move(endpoint);
+        _link->options = options;
+        std::string problem = Tls::ConfigureClientContext(_link->ssl->native_handle(), caFile);
         if (!problem.empty()) Console::Error("Socket.IO client: " + problem);
-        _io.emplace(1);
-        _work.emplace(_io->get_executor());
-        _thread = std::thread([this] { Run(); });
     }
 
-    // Main thread: finishes a graceful close (bounded), then stops the thread and drops what is left.
-    ~IoSide() {
-        std::promise<void> closed;
-        auto done = closed.get_future();
-        asio::post(*_io, [this, p = std::move(closed)]() mutable { ShutdownOnIo(std::move(p)); });
-        done.wait_for(std::chrono::seconds(2));
-        _work.reset();
-        _io->stop();
-        _thread.join();
-        // Asio objects go before their io_context; handlers that never ran, and what they hold, go with it.
-        _session.reset();
-        _delay.reset();
-        _io.reset();
+    // Main thread, after PostClose: lets the graceful close finish (bounded). What is still queued then
+    // finds the session ended.
+    void AwaitClosed() {
+        MainIo::RunUntil([this] { return _closeDone; },
+                         std::chrono::steady_clock::now() + std::chrono::seconds(2));
     }
 
-    // Commands from the main thread.
+    // Commands from the main state, run from the I/O context.
     void PostConnect(std::uint64_t gen, HttpHeaders headers) {
-        asio::post(*_io, [this, gen, headers = std::move(headers)]() mutable {
-            ConnectOnIo(gen, std::move(headers));
+        asio::post(Io(), [self = shared_from_this(), gen, headers = std::move(headers)]() mutable {
+            self->ConnectOnIo(gen, std::move(headers));
         });
     }
     void PostDelay(std::uint64_t gen, std::chrono::milliseconds delay) {
-        asio::post(*_io, [this, gen, delay] { DelayOnIo(gen, delay); });
+        asio::post(Io(), [self = shared_from_this(), gen, delay] { self->DelayOnIo(gen, delay); });
     }
     void PostClose() {
-        asio::post(*_io, [this] { ShutdownOnIo(std::nullopt); });
+        asio::post(Io(), [self = shared_from_this()] { self->ShutdownOnIo(); });
     }
 
-    // For sessions, on the I/O thread.
-    asio::io_context& Io() { return *_io; }
-    asio::ssl::context& Ssl() { return _ssl; }
-    const Url& Address() const { return *_endpoint.url; }
-    const std::string& Target() const { return _endpoint.target; }
-    const Options& Settings() const { return _options; }
-
-    template <class F>
-    void ToMain(F&& f) {
-        MainThread::Post([main = _main, f = std::forward<F>(f)]() mutable { f(*main); });
-    }
+    asio::io_context& Io() { return MainIo::Context(); }
 
 private:
-    void Run() {
-        for (;;) {
-            try {
-                _io->run();
-                return;
-            } catch (const std::exception& e) {
-                Console::Error(std::string("Socket.IO I/O thread: ") + e.what());
-            }
-        }
-    }
-
     void ConnectOnIo(std::uint64_t gen, HttpHeaders headers);
 
     void DelayOnIo(std::uint64_t gen, std::chrono::milliseconds delay) {
         if (_shuttingDown) return;
-        if (!_delay) _delay.emplace(*_io);
+        if (!_delay) _delay.emplace(Io());
         _delay->expires_after(delay);
-        _delay->async_wait([this, gen](ErrorCode ec) {
-            if (ec || _shuttingDown) return;
-            ToMain([gen](MainState& m) { m.OnAttemptDue(gen); });
+        _delay->async_wait([self = shared_from_this(), gen](ErrorCode ec) {
+            if (ec || self->_shuttingDown) return;
+            self->_link->ToMain([gen](MainState& m) { m.OnAttemptDue(gen); });
         });
     }
 
-    void ShutdownOnIo(std::optional<std::promise<void>> waiter) {
-        if (waiter) _waiters.push_back(std::move(*waiter));
-        if (_shuttingDown) {
-            if (_closeDone) NotifyClosed();
-            return;
-        }
+    void ShutdownOnIo() {
+        if (_shuttingDown) return;
         _shuttingDown = true;
         if (_delay) _delay->cancel();
         if (!_session) {
             _closeDone = true;
-            NotifyClosed();
             return;
         }
-        _session->CloseGracefully([this] {
-            _closeDone = true;
-            NotifyClosed();
+        _session->CloseGracefully([weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->_closeDone = true;
         });
     }
 
-    void NotifyClosed() {
-        for (auto& w : _waiters)
-            w.set_value();
-        _waiters.clear();
-    }
-
-    std::shared_ptr<MainState> _main; // only copied into jobs for the main thread
-    asio::ssl::context _ssl;
-    Endpoint _endpoint;
-    Options _options;
-    std::optional<asio::io_context> _io;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> _work;
+    std::shared_ptr<Link> _link;
     std::shared_ptr<SessionBase> _session;
     std::optional<asio::steady_timer> _delay;
     bool _shuttingDown = false;
     bool _closeDone = false;
-    std::vector<std::promise<void>> _waiters;
-    std::thread _thread;
 };
 
 // One connection attempt and, when it succeeds, the connection. Ws is a WebSocket stream over a plain or a
@@ -264,20 +235,20 @@ private:
 template <class Ws, bool kTls>
 class Session final : public SessionBase {
 public:
-    Session(IoSide& io, std::uint64_t gen, HttpHeaders headers)
-        : _io(io), _gen(gen), _headers(std::move(headers)), _ws(MakeStream(io)), _resolver(io.Io()),
-          _attemptTimer(io.Io()), _pingTimer(io.Io()), _closeTimer(io.Io()) {}
+    Session(std::shared_ptr<Link> link, std::uint64_t gen, HttpHeaders headers)
+        : _io(std::move(link)), _gen(gen), _headers(std::move(headers)), _ws(MakeStream(*_io)),
+          _resolver(_io->Io()), _attemptTimer(_io->Io()), _pingTimer(_io->Io()), _closeTimer(_io->Io()) {}
 
     void Start() override {
         auto self = Self();
-        _attemptTimer.expires_after(_io.Settings().AttemptTimeout);
+        _attemptTimer.expires_after(_io->Settings().AttemptTimeout);
         _attemptTimer.async_wait([self](ErrorCode ec) {
             if (ec || self->_phase == Phase::Connected) return;
             self->End("no Socket.IO connection within " +
-                      std::to_string(self->_io.Settings().AttemptTimeout.count()) + " ms");
+                      std::to_string(self->_io->Settings().AttemptTimeout.count()) + " ms");
         });
 
-        const Url& url = _io.Address();
+        const Url& url = _io->Address();
         if (IsIpLiteral(url.Host)) {
             ErrorCode ec;
             auto address = asio::ip::make_address(url.Host, ec);
@@ -287,12 +258,12 @@ public:
         _resolver.async_resolve(
             url.Host, std::to_string(url.Port), [self](ErrorCode ec, tcp::resolver::results_type results) {
                 if (self->_ended) return;
-                if (ec) return self->End("cannot resolve " + self->_io.Address().Host + ": " + ec.message());
+                if (ec) return self->End("cannot resolve " + self->_io->Address().Host + ": " + ec.message());
                 std::vector<tcp::endpoint> endpoints;
                 for (const auto& entry : results)
                     if (kTls || entry.endpoint().address().is_loopback())
                         endpoints.push_back(entry.endpoint());
-                if (endpoints.empty()) return self->End(self->_io.Address().Host + " has no usable address");
+                if (endpoints.empty()) return self->End(self->_io->Address().Host + " has no usable address");
                 self->Connect(std::move(endpoints));
             });
     }
@@ -322,7 +293,7 @@ public:
 private:
     enum class Phase { Connecting, Opening, Joining, Connected };
 
-    static Ws MakeStream(IoSide& io) {
+    static Ws MakeStream(Link& io) {
         if constexpr (kTls)
             return Ws(io.Io(), io.Ssl());
         else
@@ -336,7 +307,7 @@ private:
         auto self = Self();
         asio::async_connect(Socket(), endpoints, [self](ErrorCode ec, const tcp::endpoint&) {
             if (self->_ended) return;
-            const Url& url = self->_io.Address();
+            const Url& url = self->_io->Address();
             if (ec)
                 return self->End("cannot connect to " + url.Host + ":" + std::to_string(url.Port) + ": " +
                                  ec.message());
@@ -364,9 +335,9 @@ private:
             for (const auto& [name, value] : headers)
                 request.insert(name, value);
         }));
-        _ws.read_message_max(_io.Settings().MaxMessageBytes);
+        _ws.read_message_max(_io->Settings().MaxMessageBytes);
         auto self = Self();
-        _ws.async_handshake(_upgradeResponse, _io.Address().HostHeader(), _io.Target(), [self](ErrorCode ec) {
+        _ws.async_handshake(_upgradeResponse, _io->Address().HostHeader(), _io->Target(), [self](ErrorCode ec) {
             if (self->_ended) return;
             if (ec == websocket::error::upgrade_declined) {
                 const auto& res = self->_upgradeResponse;
@@ -393,7 +364,7 @@ private:
         if (ec) {
             if (ec == websocket::error::message_too_big)
                 return End("the server sent a message over " +
-                           std::to_string(_io.Settings().MaxMessageBytes) + " bytes");
+                           std::to_string(_io->Settings().MaxMessageBytes) + " bytes");
             if (ec == websocket::error::closed) {
                 std::string reason(_ws.reason().reason.c_str());
                 return End("the server closed the WebSocket" +
@@ -519,10 +490,10 @@ private:
 
     template <class F>
     void Report(F&& f) {
-        if (!_silent) _io.ToMain(std::forward<F>(f));
+        if (!_silent) _io->ToMain(std::forward<F>(f));
     }
 
-    IoSide& _io;
+    std::shared_ptr<Link> _io;
     std::uint64_t _gen;
     HttpHeaders _headers;
     Ws _ws;
@@ -548,10 +519,10 @@ using TlsSession = Session<websocket::stream<asio::ssl::stream<tcp::socket>>, tr
 void IoSide::ConnectOnIo(std::uint64_t gen, HttpHeaders headers) {
     if (_shuttingDown) return;
     if (_session) _session->Abort();
-    if (Address().IsSecure())
-        _session = std::make_shared<TlsSession>(*this, gen, std::move(headers));
+    if (_link->Address().IsSecure())
+        _session = std::make_shared<TlsSession>(_link, gen, std::move(headers));
     else
-        _session = std::make_shared<PlainSession>(*this, gen, std::move(headers));
+        _session = std::make_shared<PlainSession>(_link, gen, std::move(headers));
     _session->Start();
 }
 
@@ -653,7 +624,7 @@ void MainState::OnAttemptDue(std::uint64_t gen) {
 
 struct BeastSocketIoClient::Impl {
     std::shared_ptr<MainState> state;
-    std::unique_ptr<IoSide> io;
+    std::shared_ptr<IoSide> io;
 };
 
 BeastSocketIoClient::BeastSocketIoClient(std::string address, std::string caFile)
@@ -671,15 +642,16 @@ BeastSocketIoClient::BeastSocketIoClient(std::string address, std::string caFile
     state->configProblem = endpoint.problem;
     _impl->state = state;
     if (endpoint.problem.empty()) {
-        _impl->io = std::make_unique<IoSide>(state, caFile, std::move(endpoint), options);
+        _impl->io = std::make_shared<IoSide>(state, caFile, std::move(endpoint), options);
         state->io = _impl->io.get();
     }
 }
 
 BeastSocketIoClient::~BeastSocketIoClient() {
     _impl->state->Close();
-    _impl->io.reset(); // waits for the goodbye, then stops the I/O thread
+    if (_impl->io && _impl->state->opened) _impl->io->AwaitClosed(); // the goodbye, bounded
     _impl->state->io = nullptr;
+    _impl->io.reset();
 }
 
 void BeastSocketIoClient::SetHeaderProvider(HeaderProvider provider) {

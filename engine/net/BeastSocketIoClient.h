@@ -18,7 +18,8 @@ namespace Engine::Net {
 // upgrades at "<address>/socket.io/?EIO=4&transport=websocket". TLS checks the certificate chain (the system
 // store plus an optional CA file) and the host name.
 //
-// The I/O runs on one internal thread; callbacks run on the main thread. Destroying the client closes it.
+// The I/O runs in the main thread's own wait (MainThread with the network's waiter); callbacks run in the
+// main thread's queue. Destroying the client closes it.
 class BeastSocketIoClient final : public ISocketIoClient {
 public:
     struct Options {

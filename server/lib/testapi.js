@@ -205,22 +205,27 @@ function testRoutes({ router, store, rt, kit }) {
     })
   );
 
-  // Many events to one user, for measuring clients: each payload is the given one plus `seq` (0, 1, ...)
-  // and `sentAt`, the Unix epoch time in fractional milliseconds just before that event went out. They go
-  // out after the answer, all at once, or `intervalMs` apart.
+  // Many events to one user (`userId`) or to several at once (`userIds`, one broadcast: the same packet goes
+  // to their sockets in the order given), for measuring clients: each payload is the given one plus `seq`
+  // (0, 1, ...), `sentAt`, the Unix epoch time in fractional milliseconds, and `sentMono`, the monotonic
+  // clock of the machine (CLOCK_MONOTONIC) in fractional milliseconds, both taken just before that event
+  // went out. They go out after the answer, all at once, or `intervalMs` apart.
   router.post(
     '/emit-burst',
     handler((req, res) => {
-      const { userId, event, payload = {} } = req.body;
+      const { userId, userIds, event, payload = {} } = req.body;
       const count = req.body.count;
       const intervalMs = req.body.intervalMs === undefined ? 0 : req.body.intervalMs;
-      if (typeof userId !== 'string' || !userId) fail(400, 'invalidTarget');
+      const targets = userIds === undefined ? [userId] : userIds;
+      const isId = (id) => typeof id === 'string' && id.length > 0;
+      if (!Array.isArray(targets) || targets.length === 0 || !targets.every(isId)) fail(400, 'invalidTarget');
       if (typeof event !== 'string' || !event) fail(400, 'invalidEvent');
       if (!isInt(count) || count < 1 || count > 100000) fail(400, 'invalidCount');
       if (!isInt(intervalMs) || intervalMs < 0 || intervalMs > 10000) fail(400, 'invalidInterval');
       if (payload === null || typeof payload !== 'object' || Array.isArray(payload)) fail(400, 'invalidPayload');
       const send = (seq) => {
-        rt.toUsers([userId], event, { ...payload, seq, sentAt: performance.timeOrigin + performance.now() });
+        const sentMono = Number(process.hrtime.bigint()) / 1e6;
+        rt.toUsers(targets, event, { ...payload, seq, sentAt: performance.timeOrigin + performance.now(), sentMono });
       };
       afterAnswer(res, () => {
         if (intervalMs === 0) {

@@ -399,6 +399,14 @@ test('emit-burst sends count events to the user after its answer, numbered and s
 
   await s.test('POST', '/emit-burst', { userId: a.user.id, event: 'spaced', count: 3, intervalMs: 20 });
   for (const seq of [0, 1, 2]) assert.equal((await s.nextEvent(a.socket, 'spaced')).seq, seq);
+
+  // several users take one broadcast: the same events, with the same stamps
+  await s.test('POST', '/emit-burst', { userIds: [other.user.id, a.user.id], event: 'both', count: 2 });
+  const mine = (await s.drain(a.socket, a.user.id)).filter((e) => e.event === 'both').map((e) => e.payload);
+  const theirs = (await s.drain(other.socket, other.user.id)).filter((e) => e.event === 'both').map((e) => e.payload);
+  assert.deepEqual(mine.map((p) => p.seq), [0, 1]);
+  assert.deepEqual(theirs, mine);
+  assert.ok(mine.every((p) => typeof p.sentMono === 'number' && p.sentMono > 0));
 });
 
 test('emit-burst refuses a bad target, event, count, interval or payload', async () => {
@@ -406,6 +414,8 @@ test('emit-burst refuses a bad target, event, count, interval or payload', async
   const ok = { userId: a.user.id, event: 'e', count: 1 };
   const cases = [
     [{ ...ok, userId: undefined }, 'invalidTarget'],
+    [{ ...ok, userIds: [] }, 'invalidTarget'],
+    [{ ...ok, userIds: [a.user.id, ''] }, 'invalidTarget'],
     [{ ...ok, event: '' }, 'invalidEvent'],
     [{ ...ok, count: 0 }, 'invalidCount'],
     [{ ...ok, count: 1.5 }, 'invalidCount'],

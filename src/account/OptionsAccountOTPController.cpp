@@ -311,6 +311,10 @@ void OptionsAccountOTPController::ResetResendOTPTimer() {
     _tryAgainAfter = LocalNowMs() + RESEND_WAIT_MS;
 }
 
+bool OptionsAccountOTPController::WantsFrames() const {
+    return _viewInstance.Get() && _tryAgainAfter > LocalNowMs();
+}
+
 void OptionsAccountOTPController::Update() {
     if (auto* view = _viewInstance.Get()) UpdateResendTimer(*view);
 }

@@ -89,6 +89,8 @@ public:
     BasePopup* GetBase() const override;
 
     void Update() override;
+    // While the resend countdown shows.
+    bool WantsFrames() const override;
 
 private:
     using SubmitAction = std::function<void(std::string)>;

@@ -3,8 +3,14 @@
 #include "foundation/SaveManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 using Engine::Audio::AudioSource;
+
+namespace {
+// Closer than this, a gliding volume is where it goes (the glide only ever nears its target).
+constexpr float kSettledGlide = 1e-4f;
+} // namespace
 
 void AudioManager::AfterAwake() {
     Singleton::AfterAwake();
@@ -27,6 +33,16 @@ void AudioManager::AfterAwake() {
         currentMusicVolume = 1;
         currentSFXVolume = 1;
     }
+}
+
+bool AudioManager::WantsFrames() const {
+    if (!_sfxSources.empty()) return true;
+    auto gliding = [](const Engine::Ref<AudioSource>& source, float target) {
+        const AudioSource* s = source.Get();
+        return s && std::abs(s->Volume() - target) > kSettledGlide;
+    };
+    return gliding(sfxSource, currentSFXVolume) || gliding(emojiSfxSource, currentSFXVolume) ||
+           gliding(musicSource, currentMusicVolume);
 }
 
 void AudioManager::Update() {

@@ -49,6 +49,8 @@ public:
     size_t StoppableCount() const { return _sfxSources.size(); }
 
     void Update() override;
+    // While a volume glides or a stoppable sound plays.
+    bool WantsFrames() const override;
 
     // Plays the click sound if the manager is there (buttons call this as their last handler).
     static void Click();

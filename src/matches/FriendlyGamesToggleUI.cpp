@@ -6,6 +6,12 @@
 #include "engine/ui/Selection.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+// Closer than this, the open value is where it goes (the glide only ever nears its target).
+constexpr float kSettledGlide = 1e-4f;
+} // namespace
 
 void FriendlyGamesToggleUI::Start() {
     if (auto* btn = toggleBtn.Get()) btn->OnClick().AddListener(*this, [this] { Toggle(); });
@@ -17,6 +23,10 @@ void FriendlyGamesToggleUI::Toggle() {
         if (field->IsSelected()) Engine::Ui::Selection::Set(nullptr);
     }
     _isOpen = !_isOpen;
+}
+
+bool FriendlyGamesToggleUI::WantsFrames() const {
+    return std::abs((_isOpen ? 1.0f : 0.0f) - _targetValue) > kSettledGlide;
 }
 
 void FriendlyGamesToggleUI::Update() {

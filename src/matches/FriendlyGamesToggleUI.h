@@ -18,6 +18,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Until the open value has glided to where it goes.
+    bool WantsFrames() const override;
     // Ends the editing of the chat input, then flips the panel.
     void Toggle();
 

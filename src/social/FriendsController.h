@@ -47,6 +47,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The poll timer counts frame time.
+    bool WantsFrames() const override { return _canUpdateRequests; }
 
 private:
     // Which fetch of a list is the newest one started and which the newest one applied.

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Idle processor time of the app on the real clock, measured from outside through /proc/PID/stat:
+#   bench/idle_cpu.sh APP [SECONDS]
+# APP is a boardgames binary (use a release build). For "Login" and "Menu" (signed in as a new guest), with
+# the script driver and with the terminal presenter, the app is brought to the scene, left to settle, and
+# its user + system time is read over SECONDS (default 25). Two references are measured the same way: a
+# process that only sleeps, and a loop that wakes 60 times a second and does nothing else. Prints one line
+# per case: percent of one core, and wake-ups (context switches) per second.
+set -euo pipefail
+app="$(realpath "${1:?usage: idle_cpu.sh APP [SECONDS]}")"
+seconds="${2:-25}"
+settle=4
+root="$(cd "$(dirname "$0")/.." && pwd)"
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null || true; "$root/scripts/standin.sh" stop "$work/server" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+"$root/scripts/standin.sh" start "$work/server" >/dev/null
+port="$(cat "$work/server/port")"
+hz="$(getconf CLK_TCK)"
+
+# user + system ticks, voluntary + involuntary context switches of PID (threads included)
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+switches() {
+  local total=0 n
+  for t in /proc/"$1"/task/*/status; do
+    n=$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s}' "$t" 2>/dev/null || echo 0)
+    total=$((total + n))
+  done
+  echo "$total"
+}
+# measure NAME PID: waits for the settling time, then samples over the span
+measure() {
+  local name="$1" pid="$2"
+  sleep "$settle"
+  kill -0 "$pid" 2>/dev/null || { echo "$name: the process ended early" >&2; return 1; }
+  local t0 s0 n0 t1 s1 n1
+  t0=$(ticks "$pid"); s0=$(switches "$pid"); n0=$(date +%s%N)
+  sleep "$seconds"
+  kill -0 "$pid" 2>/dev/null || { echo "$name: the process ended during the measurement" >&2; return 1; }
+  t1=$(ticks "$pid"); s1=$(switches "$pid"); n1=$(date +%s%N)
+  awk -v name="$name" -v dt=$((t1 - t0)) -v ds=$((s1 - s0)) -v ns=$((n1 - n0)) -v hz="$hz" 'BEGIN {
+    s = ns / 1e9; printf "%-28s %7.3f %% of a core   %8.1f wake-ups/s   (%d ticks in %.1f s)\n",
+      name, 100 * dt / hz / s, ds / s, dt, s }'
+}
+
+common=(--seed 1 --locale en --server "https://127.0.0.1:$port" --ca-file "$work/server/certs/cert.pem")
+hold=$((settle + seconds + 5))
+to_login=$'expect scene Login\n'
+to_menu=$'expect scene Login\nexpect text Play as a guest\nwait 1\ntype usernameField idleuser%s\ntoggle FEMALE on\ntap submitBtn\nexpect scene Menu\n'
+
+run_script() { # NAME COMMANDS
+  local data="$work/data-$1"
+  printf '%s' "$2" >"$work/$1.script"
+  printf 'wait %s\n' "$hold" >>"$work/$1.script"
+  "$app" "${common[@]}" --data-dir "$data" --script "$work/$1.script" >"$work/$1.out" 2>&1 &
+  measure "$1" $! || grep -h "boardgames:" "$work/$1.out" >&2
+  kill $! 2>/dev/null || true
+  wait $! 2>/dev/null || true
+}
+run_terminal() { # NAME COMMANDS: typed at the prompt, then the input stays open and quiet
+  local data="$work/data-$1"
+  { printf '%s' "$2"; sleep "$((hold + 5))"; } | "$app" "${common[@]}" --data-dir "$data" --log-file "$work/$1.log" \
+    >"$work/$1.out" 2>&1 &
+  local pid
+  for _ in $(seq 1 50); do pid=$(pgrep -n -f -- "--log-file $work/$1.log" || true); [ -n "$pid" ] && break; sleep 0.1; done
+  measure "$1" "$pid" || grep -h "boardgames:" "$work/$1.out" "$work/$1.log" >&2
+  kill "$pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+
+sleep "$((hold + 5))" &
+measure "reference: sleep" $!
+kill $! 2>/dev/null || true
+perl -e 'select(undef, undef, undef, 1 / 60) while 1' &
+measure "reference: 60 Hz wake-ups" $!
+kill $! 2>/dev/null || true
+
+run_script "script Login" "$to_login"
+run_script "script Menu" "$(printf "$to_menu" s)"$'\n'
+run_terminal "terminal Login" "$to_login"
+run_terminal "terminal Menu" "$(printf "$to_menu" t)"$'\n'

@@ -1,0 +1,117 @@
+// The frame loop on the real clock: it sleeps while the engine has nothing to do, and wakes for what
+// arrives. Counts frames, never times them.
+#include "app/FrameStepper.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Clock.h"
+#include "engine/core/EngineLoop.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Task.h"
+#include "engine/core/Time.h"
+#include "engine/net/BeastHttpTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+using namespace Engine;
+
+namespace {
+
+constexpr int64_t kMs = 1000000;
+
+struct Animated : Behaviour {
+    bool animating = true;
+    void Update() override {}
+    bool WantsFrames() const override { return animating; }
+};
+
+Task<> SetAfter(int64_t ms, bool* flag) {
+    co_await Tasks::Delay(ms);
+    *flag = true;
+}
+
+struct FrameStepperTest : ::testing::Test {
+    FrameStepperTest() {
+        EngineLoop::Initialize(std::make_shared<RealClock>(), 7);
+        // the network's waiter, as the app has it
+        Net::BeastHttpTransport transport;
+    }
+    ~FrameStepperTest() override { EngineLoop::Shutdown(); }
+
+    // Steps until the clock passes `forMs`, asking each step to return by then; the frames that ran.
+    int64_t FramesOver(App::FrameStepper& stepper, int64_t forMs, bool paced = false) {
+        const int64_t until = Clock::MonotonicNs() + forMs * kMs;
+        const int64_t before = Time::FrameCount();
+        while (Clock::MonotonicNs() < until) {
+            stepper.WakeBy(until);
+            stepper.Step(paced);
+        }
+        return Time::FrameCount() - before;
+    }
+};
+
+} // namespace
+
+TEST_F(FrameStepperTest, WithNothingToDoTheLoopSleepsAfterAFewFramesAndWakesWhenAsked) {
+    App::FrameStepper stepper(std::nullopt);
+    // 300 ms are 18 frames at 60 a second; idle, a few frames go by, then one sleep
+    EXPECT_LE(FramesOver(stepper, 300), 4);
+    EXPECT_LE(FramesOver(stepper, 300), 2);
+}
+
+TEST_F(FrameStepperTest, FrameWorkKeepsTheFramesComingAndItsEndLetsTheLoopSleep) {
+    auto& animated = SceneObject::Create("animated").AddComponent<Animated>();
+    App::FrameStepper stepper(std::nullopt);
+    EXPECT_GE(FramesOver(stepper, 300), 9);
+    animated.animating = false;
+    FramesOver(stepper, 100);
+    EXPECT_LE(FramesOver(stepper, 300), 2);
+}
+
+TEST_F(FrameStepperTest, ADueTimerAndAJobPostedFromAnotherThreadWakeTheSleepingLoop) {
+    App::FrameStepper stepper(std::nullopt);
+    FramesOver(stepper, 100);
+    bool fired = false;
+    Task<> delay = SetAfter(50, &fired);
+    const int64_t start = Clock::MonotonicNs();
+    while (!fired) {
+        stepper.WakeBy(start + 10000 * kMs);
+        ASSERT_TRUE(stepper.Step());
+    }
+    EXPECT_LT(Clock::MonotonicNs() - start, 5000 * kMs); // woken by the timer, not by the 10 s limit
+
+    bool ran = false;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        MainThread::Post([&] { ran = true; });
+    });
+    const int64_t posted = Clock::MonotonicNs();
+    while (!ran) {
+        stepper.WakeBy(posted + 10000 * kMs);
+        ASSERT_TRUE(stepper.Step());
+    }
+    poster.join();
+    EXPECT_LT(Clock::MonotonicNs() - posted, 5000 * kMs);
+}
+
+TEST_F(FrameStepperTest, AWatchedInputEndsTheSleepOfAStepBetweenCommands) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    App::FrameStepper stepper(std::nullopt);
+    stepper.WatchInput(fds[0]);
+    FramesOver(stepper, 100, true);
+    std::thread typist([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(write(fds[1], "show\n", 5), 5);
+    });
+    const int64_t start = Clock::MonotonicNs();
+    stepper.WakeBy(start + 10000 * kMs);
+    ASSERT_TRUE(stepper.Step(true));
+    EXPECT_LT(Clock::MonotonicNs() - start, 5000 * kMs);
+    EXPECT_FALSE(MainThread::InputArrived()); // the step took it: the presenter reads the line next
+    typist.join();
+    close(fds[0]);
+    close(fds[1]);
+}
