@@ -305,7 +305,7 @@ void DrawNamed(Canvas& c, const std::string& name) {
         c.Circle(INK, 0.45f, 0.05f, 0.03f);
         return;
     }
-    if (name == "morabarabaBoard") return MorabarabaBoard(c);
+    if (name == "morabaraba_board") return MorabarabaBoard(c);
     if (name == "dots_dot") return c.Circle(WHITE, 0.5f, 0.5f * h, 0.45f);
     if (name == "dots_line") return c.Box(WHITE, 0, 0, 1, h, std::min(0.5f, h / 2));
     if (name == "dots_box") return c.Box(WHITE, 0.04f, 0.04f * h, 0.96f, 0.96f * h, 0.05f);
@@ -400,7 +400,7 @@ Picture Draw(const std::string& sprite) {
     }
     // enough pixels for the board games' boards, and a limit for the rest
     const int longest = std::max(w, h);
-    const int target = sprite.ends_with("board") || sprite == "morabarabaBoard" ? 600 : std::clamp(longest, 64, 256);
+    const int target = sprite.ends_with("board") ? 600 : std::clamp(longest, 64, 256);
     w = std::max(1, w * target / longest);
     h = std::max(1, h * target / longest);
     Canvas canvas(w, h);

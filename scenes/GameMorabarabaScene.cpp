@@ -92,7 +92,7 @@ private:
 };
 
 void BuildBoard(Games::Morabaraba::GameManager& manager, SceneObject& managerObject) {
-    auto& boardImage = W::Picture(&managerObject, "morabarabaBoard");
+    auto& boardImage = W::Picture(&managerObject, "morabarabaBoard", "morabaraba_board");
     boardImage.SetColor(Engine::Color{0.55f, 0.38f, 0.22f, 1}); // our choice: a wooden board
     auto& board = boardImage.GameObject();
     Place(board, {0, 0}, {CELL * 7, CELL * 7});

@@ -11,6 +11,8 @@
 #include "scenes/GameSceneCommon.h"
 #include "scenes/MatchTemplates.h"
 #include "scenes/Widgets.h"
+#include <cmath>
+#include <numbers>
 
 namespace Builders {
 
@@ -72,6 +74,15 @@ BlockController& MakeBlock(SceneObject& parent, const std::string& name, const S
     return block;
 }
 
+// A ladder or a snake lies between its two squares: its picture's height runs from the lower square (its
+// foot, or the snake's tail) to the upper one.
+void Span(SceneObject& o, const SnakeLadderBoard::Block& from, const SnakeLadderBoard::Block& to) {
+    const Engine::Vector2 a = CellCentre(from.X, from.Y), b = CellCentre(to.X, to.Y);
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    Place(o, {(a.x + b.x) / 2, (a.y + b.y) / 2}, {CELL * 0.5f, std::sqrt(dx * dx + dy * dy)});
+    o.GetTransform().SetLocalEulerAngles({0, 0, std::atan2(dy, dx) * 180 / std::numbers::pi_v<float> - 90});
+}
+
 void BuildBoard(GameManager& manager, View::GameManagerView& view, SceneObject& managerObject) {
     const auto layout = SnakeLadderBoard::Load();
     auto& boardImage = W::Picture(&managerObject, "snakesBoard", "snakes_board");
@@ -94,6 +105,7 @@ void BuildBoard(GameManager& manager, View::GameManagerView& view, SceneObject& 
             auto& o = W::Picture(&preset, "ladder_" + std::to_string(l.From) + "_" + std::to_string(l.To),
                                  "snakes_ladder")
                           .GameObject();
+            Span(o, layout->Square(l.From), layout->Square(l.To));
             auto& ladder = o.AddComponent<LadderController>();
             ladder.startPos = manager.blocks[static_cast<size_t>(l.From - 1)];
             ladder.endPos = manager.blocks[static_cast<size_t>(l.To - 1)];
@@ -102,6 +114,7 @@ void BuildBoard(GameManager& manager, View::GameManagerView& view, SceneObject& 
             auto& o = W::Picture(&preset, "snake_" + std::to_string(s.From) + "_" + std::to_string(s.To),
                                  "snakes_snake")
                           .GameObject();
+            Span(o, layout->Square(s.To), layout->Square(s.From));
             auto& snake = o.AddComponent<SnakeController>();
             snake.mouthBlock = manager.blocks[static_cast<size_t>(s.From - 1)];
             snake.tailBlock = manager.blocks[static_cast<size_t>(s.To - 1)];
