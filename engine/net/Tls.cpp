@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Engine::Net::Tls {
 namespace {
@@ -31,6 +33,42 @@ struct TrustStore {
     std::string error;
 };
 
+// The system bundle as a look-up of the store: read whole on the first look-up that neither the store's
+// certificates nor the certificate folder could answer, then answered from the store. A chain anchored in
+// the CA file or the folder never reads it.
+struct LazyBundle {
+    std::string file;
+    std::once_flag read;
+};
+
+int BundleBySubject(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name, X509_OBJECT* ret) {
+    auto* bundle = static_cast<LazyBundle*>(X509_LOOKUP_get_method_data(lookup));
+    if (!bundle || type != X509_LU_X509) return 0;
+    std::call_once(bundle->read, [&] {
+        X509_load_cert_crl_file(lookup, bundle->file.c_str(), X509_FILETYPE_PEM);
+        ERR_clear_error();
+    });
+    X509_STORE* store = X509_LOOKUP_get_store(lookup);
+    if (X509_STORE_lock(store) != 1) return 0;
+    X509_OBJECT* found = X509_OBJECT_retrieve_by_subject(X509_STORE_get0_objects(store), X509_LU_X509, name);
+    X509* cert = found ? X509_OBJECT_get0_X509(found) : nullptr;
+    const bool ok = cert && X509_OBJECT_set1_X509(ret, cert) == 1;
+    // As with the folder's look-up, the answer holds no reference of its own (the caller takes one; the
+    // store keeps the certificate).
+    if (ok) X509_free(cert);
+    X509_STORE_unlock(store);
+    return ok ? 1 : 0;
+}
+
+X509_LOOKUP_METHOD* BundleLookup() {
+    static X509_LOOKUP_METHOD* method = [] {
+        X509_LOOKUP_METHOD* m = X509_LOOKUP_meth_new("system bundle, read on first need");
+        if (m) X509_LOOKUP_meth_set_get_by_subject(m, BundleBySubject);
+        return m;
+    }();
+    return method;
+}
+
 class TrustStores {
 public:
     ~TrustStores() {
@@ -38,8 +76,10 @@ public:
             X509_STORE_free(trust.store);
     }
     const TrustStore& For(const std::string& caFile) {
-        // a CA file written anew (a test server's fresh certificate) is read anew
-        std::string key = caFile;
+        // a CA file written anew (a test server's fresh certificate) is read anew, and so is the system store
+        // when its location changed
+        std::string key = caFile + "\n" + EnvOr(X509_get_default_cert_dir_env(), "") + "\n" +
+                          EnvOr(X509_get_default_cert_file_env(), "");
         std::error_code ec;
         if (!caFile.empty())
             if (const auto written = std::filesystem::last_write_time(caFile, ec); !ec)
@@ -47,7 +87,7 @@ public:
                        std::to_string(std::filesystem::file_size(caFile, ec));
         std::lock_guard lock(_mutex);
         auto [it, added] = _stores.try_emplace(std::move(key));
-        if (added) it->second = Build(caFile);
+        if (added) it->second = Build(caFile, _bundles);
         return it->second;
     }
 
@@ -56,7 +96,7 @@ private:
         const char* value = std::getenv(name);
         return value && *value ? value : fallback;
     }
-    static TrustStore Build(const std::string& caFile) {
+    static TrustStore Build(const std::string& caFile, std::vector<std::unique_ptr<LazyBundle>>& bundles) {
         TrustStore out;
         out.store = X509_STORE_new();
         if (!out.store) {
@@ -64,15 +104,23 @@ private:
             return out;
         }
         // The system's certificates are looked up by subject hash in its certificate folder when a chain is
-        // checked, instead of parsing its whole bundle up front. The bundle is read only when there is no
-        // folder, or when SSL_CERT_FILE names one.
+        // checked, instead of parsing its whole bundle up front. The bundle is read up front only when there
+        // is no folder; when SSL_CERT_FILE names one beside the folder, it is read on the first look-up that
+        // the folder cannot answer.
         const std::string dir = EnvOr(X509_get_default_cert_dir_env(), X509_get_default_cert_dir());
         std::error_code ec;
         bool loaded = std::filesystem::is_directory(dir, ec) && X509_STORE_load_path(out.store, dir.c_str()) == 1;
         const char* bundle = std::getenv(X509_get_default_cert_file_env());
-        if (!loaded || (bundle && *bundle)) {
+        if (!loaded) {
             const std::string file = EnvOr(X509_get_default_cert_file_env(), X509_get_default_cert_file());
-            loaded = X509_STORE_load_file(out.store, file.c_str()) == 1 || loaded;
+            loaded = X509_STORE_load_file(out.store, file.c_str()) == 1;
+        } else if (bundle && *bundle) {
+            X509_LOOKUP* lookup = BundleLookup() ? X509_STORE_add_lookup(out.store, BundleLookup()) : nullptr;
+            if (lookup) {
+                auto& data = bundles.emplace_back(std::make_unique<LazyBundle>());
+                data->file = bundle;
+                X509_LOOKUP_set_method_data(lookup, data.get());
+            }
         }
         if (!loaded) out.error = "cannot load the system certificates: " + LastOpenSslError();
         if (!caFile.empty() && X509_STORE_load_file(out.store, caFile.c_str()) != 1) {
@@ -84,6 +132,7 @@ private:
     }
     std::mutex _mutex;
     std::map<std::string, TrustStore> _stores;
+    std::vector<std::unique_ptr<LazyBundle>> _bundles; // freed after the stores that look in them
 };
 
 TrustStores& Stores() {
