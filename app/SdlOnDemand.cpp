@@ -5,6 +5,7 @@
 // link of the program fails until it has one.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
 
@@ -116,8 +117,11 @@ ON_DEMAND_0(Sdl, SDL_GetCurrentVideoDriver)
 ON_DEMAND_2(Sdl, SDL_GetMouseState)
 ON_DEMAND_3(Sdl, SDL_GetRendererOutputSize)
 ON_DEMAND_1(Sdl, SDL_GetWindowID)
+ON_DEMAND_2(Sdl, SDL_GetWindowWMInfo)
 ON_DEMAND_0(Sdl, SDL_HasClipboardText)
+ON_DEMAND_2(Sdl, SDL_HasEvents)
 ON_DEMAND_1(Sdl, SDL_PollEvent)
+ON_DEMAND_0(Sdl, SDL_PumpEvents)
 ON_DEMAND_5(Sdl, SDL_QueryTexture)
 ON_DEMAND_0(Sdl, SDL_Quit)
 ON_DEMAND_1(Sdl, SDL_RenderClear)
