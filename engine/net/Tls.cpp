@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -140,6 +141,74 @@ TrustStores& Stores() {
     return stores;
 }
 
+// TLS sessions to resume, the newest per host and certificate store: a session is offered only to the host
+// name or address whose certificate was verified, against the same trusted certificates, when it was made.
+// A server that did not issue it makes a full handshake, with every check, instead.
+class SessionCache {
+public:
+    ~SessionCache() {
+        for (auto& [key, session] : _sessions)
+            SSL_SESSION_free(session);
+    }
+
+    static std::string KeyFor(const SSL* ssl, const std::string& host) {
+        const X509_STORE* store = SSL_CTX_get_cert_store(SSL_get_SSL_CTX(ssl));
+        return std::to_string(reinterpret_cast<std::uintptr_t>(store)) + " " + host;
+    }
+
+    // Takes over the reference.
+    void Put(const std::string& key, SSL_SESSION* session) {
+        std::lock_guard lock(_mutex);
+        auto [it, added] = _sessions.try_emplace(key, session);
+        if (!added) {
+            SSL_SESSION_free(it->second);
+            it->second = session;
+        }
+    }
+
+    // A new reference, or null.
+    SSL_SESSION* Get(const std::string& key) {
+        std::lock_guard lock(_mutex);
+        auto it = _sessions.find(key);
+        if (it == _sessions.end()) return nullptr;
+        SSL_SESSION_up_ref(it->second);
+        return it->second;
+    }
+
+    // The connection's key, kept with it until the server sends a session.
+    static int KeyIndex() {
+        static const int index = SSL_get_ex_new_index(
+            0, nullptr, nullptr, nullptr, [](void*, void* key, CRYPTO_EX_DATA*, int, long, void*) {
+                delete static_cast<std::string*>(key);
+            });
+        return index;
+    }
+
+private:
+    std::mutex _mutex;
+    std::map<std::string, SSL_SESSION*> _sessions;
+};
+
+SessionCache& Sessions() {
+    static SessionCache sessions;
+    return sessions;
+}
+
+// The server sent a session (after a complete handshake, so after the certificate checks passed). A TLS 1.3
+// ticket is kept as a copy of its own: the connection marks its session unusable when it ends without the
+// server's goodbye, which many servers never send; the ticket stays valid. Older versions keep the
+// connection's session, which a failed connection invalidates.
+int OnNewSession(SSL* ssl, SSL_SESSION* session) {
+    const auto* key = static_cast<const std::string*>(SSL_get_ex_data(ssl, SessionCache::KeyIndex()));
+    if (!key || SSL_SESSION_is_resumable(session) != 1) return 0;
+    if (SSL_SESSION_get_protocol_version(session) >= TLS1_3_VERSION) {
+        if (SSL_SESSION* copy = SSL_SESSION_dup(session)) Sessions().Put(*key, copy);
+        return 0;
+    }
+    Sessions().Put(*key, session);
+    return 1;
+}
+
 } // namespace
 
 std::string ConfigureClientContext(ssl_ctx_st* context, const std::string& caFile) {
@@ -147,10 +216,14 @@ std::string ConfigureClientContext(ssl_ctx_st* context, const std::string& caFil
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
     const TrustStore& trust = Stores().For(caFile);
     if (trust.store) SSL_CTX_set1_cert_store(context, trust.store);
+    SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+    SSL_CTX_sess_set_new_cb(context, OnNewSession);
     return trust.error;
 }
 
-std::string ConfigureConnection(ssl_st* ssl, const std::string& host) {
+namespace {
+
+std::string ExpectPeer(ssl_st* ssl, const std::string& host) {
     if (IsIpLiteral(host)) {
         if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str()) != 1)
             return "cannot set the expected IP address: " + LastOpenSslError();
@@ -160,6 +233,20 @@ std::string ConfigureConnection(ssl_st* ssl, const std::string& host) {
     SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     if (SSL_set1_host(ssl, host.c_str()) != 1)
         return "cannot set the expected host name: " + LastOpenSslError();
+    return {};
+}
+
+} // namespace
+
+std::string ConfigureConnection(ssl_st* ssl, const std::string& host) {
+    if (std::string problem = ExpectPeer(ssl, host); !problem.empty()) return problem;
+    const std::string key = SessionCache::KeyFor(ssl, host);
+    if (SSL_SESSION* session = Sessions().Get(key)) {
+        SSL_set_session(ssl, session);
+        SSL_SESSION_free(session);
+    }
+    if (SSL_get_ex_data(ssl, SessionCache::KeyIndex()) == nullptr)
+        SSL_set_ex_data(ssl, SessionCache::KeyIndex(), new std::string(key));
     return {};
 }
 

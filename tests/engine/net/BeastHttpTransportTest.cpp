@@ -694,4 +694,29 @@ TEST_F(HttpTransportTest, AnAbortedRequestsConnectionIsNotUsedAgain) {
     EXPECT_EQ(server.Connections(), 2);
 }
 
+// --- Resumed TLS sessions ---------------------------------------------------------------------------------
+
+TEST_F(HttpTransportTest, ANewConnectionToAHostResumesItsSessionAndAnotherServerIsStillChecked) {
+    TestHttpServer server(&certs.local); // one request per connection
+    server.SetResponse(TestHttpServer::Response(200, "OK", "hi"));
+    TestHttpServer impostor(&certs.addressOnly);
+    TempFile both(certs.local.certificatePem + certs.addressOnly.certificatePem);
+    BeastHttpTransport transport(both.Path());
+
+    for (int i = 0; i < 3; ++i) {
+        const HttpResponse response = SendAndWait(transport, Get(server.Url("localhost", "/")));
+        ASSERT_EQ(response.State, HttpState::Finished) << response.ErrorText;
+    }
+    EXPECT_EQ(server.Connections(), 3);
+    EXPECT_EQ(server.ResumedHandshakes(), 2) << "a full handshake once, then resumed ones";
+
+    // Another server under the same name, with a trusted certificate that does not name it, knows nothing of
+    // the session: a full handshake, whose checks refuse it.
+    const HttpResponse refused = SendAndWait(transport, Get(impostor.Url("localhost", "/")));
+    EXPECT_EQ(refused.State, HttpState::Error);
+    EXPECT_NE(refused.ErrorText.find("hostname mismatch"), std::string::npos) << refused.ErrorText;
+    EXPECT_EQ(impostor.ResumedHandshakes(), 0);
+    EXPECT_TRUE(impostor.Requests().empty());
+}
+
 } // namespace

@@ -68,6 +68,10 @@ struct TestHttpServer::Impl {
                 if (const char* sni =
                         SSL_get_servername(self->stream.native_handle(), TLSEXT_NAMETYPE_host_name))
                     self->request.serverName = sni;
+                if (SSL_session_reused(self->stream.native_handle()) == 1) {
+                    std::lock_guard lock(self->server.mutex);
+                    ++self->server.resumed;
+                }
                 self->ReadHead();
             });
         }
@@ -223,6 +227,7 @@ struct TestHttpServer::Impl {
     std::vector<RecordedRequest> requests;
     bool keepAlive = false;
     int connections = 0;
+    int resumed = 0;
 
     std::thread thread;
 };
@@ -262,6 +267,11 @@ void TestHttpServer::CloseIdleConnections() {
 int TestHttpServer::Connections() const {
     std::lock_guard lock(_impl->mutex);
     return _impl->connections;
+}
+
+int TestHttpServer::ResumedHandshakes() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->resumed;
 }
 
 void TestHttpServer::SetResponder(Responder responder) {

@@ -49,6 +49,8 @@ public:
     void CloseIdleConnections();
     // The connections accepted so far (each one TLS handshake when tls is on).
     int Connections() const;
+    // The TLS handshakes that resumed an earlier session.
+    int ResumedHandshakes() const;
     void SetResponder(Responder responder);
     void SetResponse(std::string raw);
 
