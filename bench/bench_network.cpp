@@ -259,13 +259,14 @@ void BM_SocketEventLatency(benchmark::State& state) {
     try {
         Pair& pair = ThePair();
         for (auto _ : state) {
-            std::vector<double> ours, theirs, ratios, ourAll, theirAll;
+            std::vector<double> ours, theirs, ratios, ourAll, theirAll, oursFirst, theirsFirst;
             for (int i = 0; i < kWarmUpRuns + kRuns; ++i) {
                 auto [o, t] = pair.Run(kEvents, 2, frameBytes, i % 2 == 0);
                 if (i < kWarmUpRuns) continue;
                 ours.push_back(Median(o.latenciesMs));
                 theirs.push_back(Median(t.latenciesMs));
                 ratios.push_back(ours.back() / theirs.back());
+                (i % 2 == 0 ? oursFirst : theirsFirst).push_back(ratios.back());
                 ourAll.insert(ourAll.end(), o.latenciesMs.begin(), o.latenciesMs.end());
                 theirAll.insert(theirAll.end(), t.latenciesMs.begin(), t.latenciesMs.end());
             }
@@ -277,6 +278,10 @@ void BM_SocketEventLatency(benchmark::State& state) {
             state.counters["ours_over_js_p50"] = Median(ratios);
             state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
             state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+            // The median ratio of the runs the server wrote to ours first, and of those it wrote to theirs
+            // first: how much the order alone moves the figure.
+            state.counters["ratio_ours_first"] = Median(oursFirst);
+            state.counters["ratio_theirs_first"] = Median(theirsFirst);
         }
         state.counters["runs"] = kRuns;
         state.counters["events_per_run"] = kEvents;
