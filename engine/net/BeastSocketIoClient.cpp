@@ -386,8 +386,12 @@ private:
         // read where Beast put it.
         if (_ws.got_text()) Handle(FrameText(_buffer));
         _buffer.consume(_buffer.size());
-        // While closing, reading goes on so that the close handshake completes.
-        if (!_ended) Read();
+        // While closing, reading goes on so that the close handshake completes. The next read starts from
+        // the I/O queue, so that what this frame queued for the main thread runs first.
+        if (!_ended)
+            asio::post(_io->Io(), [self = Self()] {
+                if (!self->_ended) self->Read();
+            });
     }
 
     void Handle(std::string_view frame) {
