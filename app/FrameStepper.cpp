@@ -52,6 +52,15 @@ bool FrameStepper::Finished() const {
     return _limitNs && Engine::Clock::MonotonicNs() - _startNs >= *_limitNs;
 }
 
+FrameStepper::~FrameStepper() {
+    WatchEvents(-1);
+}
+
+void FrameStepper::WatchEvents(int fd) {
+    if (_eventsFd >= 0 && _eventsFd != fd) Engine::MainThread::ForgetInput(_eventsFd);
+    _eventsFd = fd;
+}
+
 void FrameStepper::WakeBy(int64_t clockNs) {
     _wakeByNs = _wakeByNs ? std::min(*_wakeByNs, clockNs) : clockNs;
 }
@@ -106,6 +115,7 @@ void FrameStepper::IdleUntilReal(int64_t frameStartNs, int64_t frameNs, bool wat
             if (_limitNs) wakeAt = std::min(wakeAt, _startNs + *_limitNs);
             // Input that cannot be watched keeps the frames coming, as they always did.
             if (watchInput && _inputFd >= 0 && !MainThread::WatchInput(_inputFd)) wakeAt = due;
+            if (_eventsFd >= 0 && !MainThread::WatchInput(_eventsFd)) wakeAt = due;
         } else if (wasAsleep) {
             // Woken by an event: the next frame comes on the grid of the last one.
             due = OnGrid(frameStartNs, frameNs, now);
@@ -121,9 +131,11 @@ void FrameStepper::IdleUntilReal(int64_t frameStartNs, int64_t frameNs, bool wat
                 : steady_clock::now() + std::chrono::nanoseconds(std::max<int64_t>(0, waitUntil - now));
         MainThread::WaitUntil(deadline);
         if (HandleArrivals()) _quietFrames = 0;
-        if (MainThread::InputArrived() && watchInput) _quietFrames = 0;
+        if (watchInput && _inputFd >= 0 && MainThread::InputArrived(_inputFd)) _quietFrames = 0;
+        if (_eventsFd >= 0 && MainThread::InputArrived(_eventsFd)) _quietFrames = 0;
     }
-    if (watchInput) MainThread::TakeInputArrived();
+    if (watchInput && _inputFd >= 0) MainThread::TakeInputArrived(_inputFd);
+    if (_eventsFd >= 0) MainThread::TakeInputArrived(_eventsFd);
 }
 
 } // namespace App

@@ -27,6 +27,12 @@ public:
     void WakeBy(int64_t clockNs);
     // The descriptor that paced steps watch while asleep.
     void WatchInput(int fd) { _inputFd = fd; }
+    // A descriptor that every step on the real clock watches while asleep (a window's display
+    // connection); -1 stops watching the one before, which must be done before it is closed.
+    void WatchEvents(int fd);
+    ~FrameStepper();
+    FrameStepper(const FrameStepper&) = delete;
+    FrameStepper& operator=(const FrameStepper&) = delete;
 
 private:
     void IdleUntilReal(int64_t frameStartNs, int64_t frameNs, bool watchInput);
@@ -34,6 +40,7 @@ private:
     std::optional<int64_t> _limitNs;
     std::optional<int64_t> _wakeByNs;
     int _inputFd = -1;
+    int _eventsFd = -1;
     int _quietFrames = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "app/WindowPresenter.h"
 #include "app/WindowArt.h"
+#include "app/WindowDisplay.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/RectTransform.h"
@@ -157,6 +159,13 @@ struct WindowPresenter::Impl {
     bool textInputOn = false;
     std::chrono::steady_clock::time_point presentedAt{};
     bool paced = true;
+    // the loop's sleep: the display's descriptor, or polling every frame when there is none
+    int eventFd = -1;
+    bool pollEvents = false;
+    std::function<void(int64_t)> wakeBy;
+    void WakeIn(std::chrono::nanoseconds in) const {
+        if (wakeBy) wakeBy(Engine::Clock::MonotonicNs() + std::max<int64_t>(0, in.count()));
+    }
 
     ~Impl() {
         for (auto& [key, block] : texts)
@@ -744,6 +753,9 @@ WindowPresenter::WindowPresenter(int width, int height, bool paced) : _impl(std:
     m.paced = paced;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Ctrl-C and a kill end the program as they do without the window: SDL's own handlers would only queue
+    // a quit event, which a sleeping loop does not see until something else wakes it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without a display the software renderer draws: keep SDL from loading the system's EGL for nothing (its
     // driver leaks what it allocates when it loads).
     if (const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -769,6 +781,10 @@ WindowPresenter::WindowPresenter(int width, int height, bool paced) : _impl(std:
     if (!m.renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RenderSetLogicalSize(m.renderer, static_cast<int>(CANVAS_WIDTH), static_cast<int>(CANVAS_HEIGHT));
     SDL_StopTextInput();
+    // Offscreen there are no outside events; on a display, a sleeping loop wakes when its connection has
+    // some, and a driver without one is polled every frame.
+    m.eventFd = DisplayConnectionFd(m.window);
+    m.pollEvents = m.eventFd < 0 && driver != "offscreen" && driver != "dummy";
 }
 
 WindowPresenter::~WindowPresenter() = default;
@@ -785,13 +801,28 @@ void WindowPresenter::PumpEvents() {
     }
 }
 
+int WindowPresenter::EventFd() const {
+    return _impl->eventFd;
+}
+
+void WindowPresenter::SetWakeBy(std::function<void(int64_t clockNs)> wakeBy) {
+    _impl->wakeBy = std::move(wakeBy);
+}
+
 bool WindowPresenter::OnFrame() {
     Impl& m = *_impl;
+    constexpr auto kScreenFrame = std::chrono::milliseconds(15);
+    // An input method's answers (typed Persian) reach SDL on a connection of its own, which only polling
+    // reads: while a field takes text the frames keep coming, as they do where the display cannot be watched.
+    if (m.pollEvents || m.textInputOn) m.WakeIn(kScreenFrame);
     if (!m.changedHere && !m.toDraw.HasChange()) return false;
     // Frames that follow each other faster than a screen shows them (a virtual clock running ahead) are
     // drawn at the screen's pace; the last of them once the frames slow down or stop.
     const auto now = std::chrono::steady_clock::now();
-    if (m.paced && now - m.presentedAt < std::chrono::milliseconds(15)) return false;
+    if (m.paced && now - m.presentedAt < kScreenFrame) {
+        m.WakeIn(kScreenFrame - (now - m.presentedAt));
+        return false;
+    }
     m.presentedAt = now;
     m.toDraw.TakeChange();
     m.changedHere = false;
@@ -805,6 +836,10 @@ bool WindowPresenter::OnFrame() {
         if (wantText) SDL_StartTextInput();
         else SDL_StopTextInput();
     }
+    // Drawing talks to the display, and what events came with its answers are no longer waiting on the
+    // connection: take them now, and do not sleep while they are queued.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) m.WakeIn(std::chrono::nanoseconds(0));
     return true;
 }
 

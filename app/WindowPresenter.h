@@ -2,6 +2,7 @@
 #include "app/WindowLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,12 @@ public:
 
     // Takes in the window's events (between frames).
     void PumpEvents();
+    // The descriptor a sleeping loop watches for the window's events; -1 when there is none to watch.
+    int EventFd() const;
+    // Called with a clock time (ns) by which the loop must run a frame even if nothing else happens: a
+    // frame left undrawn for pacing, events already taken from the display, or a video driver whose
+    // events can only be polled (then every frame).
+    void SetWakeBy(std::function<void(int64_t clockNs)> wakeBy);
     // The presenter phase of a frame: draws when something changed. True when it drew.
     bool OnFrame();
     // Draws now, changed or not.

@@ -86,12 +86,13 @@ int main(int argc, char** argv) {
         });
     }
     App::WindowPresenter* const shown = window.get();
+    if (shown) {
+        // asleep, the loop wakes for the window's events, and when the window asks for a frame
+        stepper.WatchEvents(shown->EventFd());
+        shown->SetWakeBy([&stepper](int64_t clockNs) { stepper.WakeBy(clockNs); });
+    }
     auto step = [&stepper, shown](bool paced) {
-        if (shown) {
-            shown->PumpEvents();
-            // the window's events arrive only when pumped: the loop sleeps no longer than a frame
-            stepper.WakeBy(Engine::Clock::MonotonicNs() + 1000000000LL / 60);
-        }
+        if (shown) shown->PumpEvents();
         return stepper.Step(paced);
     };
     auto withWindow = [shown](App::Host& host) {
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
         App::RunTerminal(input, *presenter, runner, [step] { return step(true); });
     }
     Engine::EngineLoop::Shutdown();
+    stepper.WatchEvents(-1);
     window.reset();
     Engine::Platform::Reset();
     // closing the transports drops their completions; what that frees may leave work behind

@@ -4,8 +4,9 @@
 # APP is a boardgames binary (use a release build). For "Login" and "Menu" (signed in as a new guest), with
 # the script driver and with the terminal presenter, the app is brought to the scene, left to settle, and
 # its user + system time is read over SECONDS (default 25). Two references are measured the same way: a
-# process that only sleeps, and a loop that wakes 60 times a second and does nothing else. Prints one line
-# per case: percent of one core, and wake-ups (context switches) per second.
+# process that only sleeps, and a loop that wakes 60 times a second and does nothing else. With a display
+# (DISPLAY set, e.g. under Xvfb), the script driver's two cases run once more with the window open. Prints
+# one line per case: percent of one core, and wake-ups (context switches) per second.
 set -euo pipefail
 app="$(realpath "${1:?usage: idle_cpu.sh APP [SECONDS]}")"
 seconds="${2:-25}"
@@ -47,12 +48,13 @@ hold=$((settle + seconds + 5))
 to_login=$'expect scene Login\n'
 to_menu=$'expect scene Login\nexpect text Play as a guest\nwait 1\ntype usernameField idleuser%s\ntoggle FEMALE on\ntap submitBtn\nexpect scene Menu\n'
 
-run_script() { # NAME COMMANDS
-  local data="$work/data-$1"
-  printf '%s' "$2" >"$work/$1.script"
-  printf 'wait %s\n' "$hold" >>"$work/$1.script"
-  "$app" "${common[@]}" --data-dir "$data" --script "$work/$1.script" >"$work/$1.out" 2>&1 &
-  measure "$1" $! || grep -h "boardgames:" "$work/$1.out" >&2
+run_script() { # NAME COMMANDS [OPTION...]
+  local data="$work/data-$1" name="$1" commands="$2"
+  shift 2
+  printf '%s' "$commands" >"$work/$name.script"
+  printf 'wait %s\n' "$hold" >>"$work/$name.script"
+  "$app" "${common[@]}" "$@" --data-dir "$data" --script "$work/$name.script" >"$work/$name.out" 2>&1 &
+  measure "$name" $! || grep -h "boardgames:" "$work/$name.out" >&2
   kill $! 2>/dev/null || true
   wait $! 2>/dev/null || true
 }
@@ -78,3 +80,7 @@ run_script "script Login" "$to_login"
 run_script "script Menu" "$(printf "$to_menu" s)"$'\n'
 run_terminal "terminal Login" "$to_login"
 run_terminal "terminal Menu" "$(printf "$to_menu" t)"$'\n'
+if [ -n "${DISPLAY:-}" ]; then
+  run_script "window Login" "$to_login" --window
+  run_script "window Menu" "$(printf "$to_menu" w)"$'\n' --window
+fi

@@ -16,6 +16,7 @@
 namespace Builders {
 
 namespace W = Widgets;
+using W::Place;
 using Engine::SceneObject;
 
 namespace {
@@ -24,13 +25,6 @@ constexpr float CELL = 40; // our choice: a 15 x 15 board of 40-point cells
 
 const std::array<const char*, 4> TOKEN_TEMPLATES = {"LudoTokenBlue", "LudoTokenGreen", "LudoTokenRed",
                                                     "LudoTokenYellow"};
-
-void Place(SceneObject& o, Engine::Vector2 at, Engine::Vector2 size) {
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(&o.GetTransform())) {
-        rect->SetAnchoredPosition(at);
-        rect->SetSizeDelta(size);
-    }
-}
 
 void RegisterTokenTemplates(const Games::Ludo::GameManager& manager) {
     for (int seat = 0; seat < 4; ++seat) {
@@ -87,20 +81,8 @@ void BuildBoard(Games::Ludo::GameManager& manager, Games::Ludo::Views::GameManag
     }
 
     // the die
-    auto& dieImage = W::Picture(&managerObject, "dice", "dice_1");
-    dieImage.SetNamedOnScreen(true);
-    auto& die = dieImage.GameObject();
-    Place(die, {0, -9 * CELL}, {2 * CELL, 2 * CELL});
-    die.AddComponent<Engine::Ui::Button>();
-    auto& animator = die.AddComponent<Engine::Ui::Animator>();
-    animator.DeclareBool("IsWaiting");
-    animator.DeclareBool("IsRolling");
-    auto& dice = die.AddComponent<Games::Shared::Dice>();
-    dice.baseImage = dieImage;
-    dice.animator = animator;
-    for (int n = 1; n <= 6; ++n)
-        dice.faces.push_back({n, "dice_" + std::to_string(n)});
-    dice.errorText = W::LocalText(&die, "diceErrorText", "SharedGame_UI", "NOT_YOUR_TURN");
+    auto& dice = BuildDie(managerObject, {0, -9 * CELL}, {2 * CELL, 2 * CELL});
+    if (auto* image = dice.baseImage.Get()) image->SetNamedOnScreen(true);
     manager.dice = dice;
 
     // the turn text and the timer bar

@@ -16,6 +16,7 @@
 namespace Builders {
 
 namespace W = Widgets;
+using W::Place;
 using Engine::SceneObject;
 using Games::Morabaraba::Cow;
 using Games::Morabaraba::Position;
@@ -26,13 +27,6 @@ constexpr float CELL = 80;       // our choice: the 7 x 7 grid of the board, 80 
 constexpr float COW_SIZE = 44;   // our choice
 const char* PLAYER_COW = "MorabarabaPlayerCow";
 const char* OPPONENT_COW = "MorabarabaOpponentCow";
-
-void Place(SceneObject& o, Engine::Vector2 at, Engine::Vector2 size) {
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(&o.GetTransform())) {
-        rect->SetAnchoredPosition(at);
-        rect->SetSizeDelta(size);
-    }
-}
 
 void RegisterCowTemplate(const char* name, Engine::Color color) {
     Engine::Templates::Register(name, [color](SceneObject* parent) -> SceneObject& {
@@ -155,18 +149,8 @@ void BuildMorabarabaScene() {
     Place(turn.GameObject(), {0, 5.2f * CELL}, {6 * CELL, CELL / 2});
     turn.GameObject().SetActive(false);
     view.turnText = turn;
-    auto& bar = W::Panel(&managerObject, "timerBar");
+    auto& bar = BuildTimerBar(managerObject, view.timer, view.timerFill, view.timerColor);
     Place(bar, {0, -4.8f * CELL}, {6 * CELL, CELL / 8});
-    auto& slider = bar.AddComponent<Engine::Ui::Slider>();
-    slider.SetValue(1);
-    view.timer = slider;
-    view.timerFill = W::Picture(&bar, "timerFill");
-    // our choice: green while most of the turn is left, through yellow to red at the end
-    view.timerColor.SetKeys({{Engine::Color{0.90f, 0.20f, 0.20f, 1}, 0},
-                             {Engine::Color{0.95f, 0.80f, 0.20f, 1}, 0.5f},
-                             {Engine::Color{0.25f, 0.75f, 0.35f, 1}, 1}},
-                            {{1, 0}, {1, 1}});
-    bar.SetActive(false);
 
     // the board under the panels; the results and the waiting panel above everything
     if (auto* b = managerObject.FindChild("morabarabaBoard")) b->SetSiblingIndex(0);

@@ -160,8 +160,9 @@ InGamePlayerInfoView& BuildInGamePlayerPanel(SceneObject& parent, const std::str
 }
 
 SceneObject& BuildTimerBar(SceneObject& parent, Engine::Ref<Engine::Ui::Slider>& timer,
-                           Engine::Ref<Engine::Ui::Image>& timerFill, Engine::Ui::Gradient& timerColor) {
-    auto& bar = W::Panel(&parent, "timerBar");
+                           Engine::Ref<Engine::Ui::Image>& timerFill, Engine::Ui::Gradient& timerColor,
+                           const char* name) {
+    auto& bar = W::Panel(&parent, name);
     auto& slider = bar.AddComponent<Engine::Ui::Slider>();
     slider.SetValue(1);
     timer = slider;
@@ -173,6 +174,23 @@ SceneObject& BuildTimerBar(SceneObject& parent, Engine::Ref<Engine::Ui::Slider>&
                        {{1, 0}, {1, 1}});
     bar.SetActive(false);
     return bar;
+}
+
+Games::Shared::Dice& BuildDie(SceneObject& parent, Engine::Vector2 at, Engine::Vector2 size) {
+    auto& dieImage = W::Picture(&parent, "dice", "dice_1");
+    auto& die = dieImage.GameObject();
+    W::Place(die, at, size);
+    die.AddComponent<Engine::Ui::Button>();
+    auto& animator = die.AddComponent<Engine::Ui::Animator>();
+    animator.DeclareBool("IsWaiting");
+    animator.DeclareBool("IsRolling");
+    auto& dice = die.AddComponent<Games::Shared::Dice>();
+    dice.baseImage = dieImage;
+    dice.animator = animator;
+    for (int n = 1; n <= 6; ++n)
+        dice.faces.push_back({n, "dice_" + std::to_string(n)});
+    dice.errorText = W::LocalText(&die, "diceErrorText", "SharedGame_UI", "NOT_YOUR_TURN");
+    return dice;
 }
 
 SceneObject& BuildOnlineGameScene(const char* /*sceneName*/, Games::Shared::OnlineGameManager& manager,

@@ -17,6 +17,7 @@
 namespace Builders {
 
 namespace W = Widgets;
+using W::Place;
 using Engine::SceneObject;
 using namespace Games::SnakeAndLadder;
 
@@ -26,13 +27,6 @@ constexpr float CELL = 40; // our choice: a 10 x 10 board of 40-point cells, the
 
 const std::array<const char*, 4> NUT_TEMPLATES = {"SnakesNutLocal", "SnakesNutOpponent1", "SnakesNutOpponent2",
                                                   "SnakesNutOpponent3"};
-
-void Place(SceneObject& o, Engine::Vector2 at, Engine::Vector2 size) {
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(&o.GetTransform())) {
-        rect->SetAnchoredPosition(at);
-        rect->SetSizeDelta(size);
-    }
-}
 
 Engine::Vector2 CellCentre(int x, int y) {
     return {(static_cast<float>(x) - 4.5f) * CELL, (static_cast<float>(y) - 4.5f) * CELL};
@@ -124,36 +118,16 @@ void BuildBoard(GameManager& manager, View::GameManagerView& view, SceneObject& 
     }
 
     // the die
-    auto& dieImage = W::Picture(&managerObject, "dice", "dice_1");
-    auto& die = dieImage.GameObject();
-    Place(die, {0, -7 * CELL}, {2 * CELL, 2 * CELL});
-    die.AddComponent<Engine::Ui::Button>();
-    auto& animator = die.AddComponent<Engine::Ui::Animator>();
-    animator.DeclareBool("IsWaiting");
-    animator.DeclareBool("IsRolling");
-    auto& dice = die.AddComponent<Games::Shared::Dice>();
-    dice.baseImage = dieImage;
-    dice.animator = animator;
-    for (int n = 1; n <= 6; ++n)
-        dice.faces.push_back({n, "dice_" + std::to_string(n)});
-    dice.errorText = W::LocalText(&die, "diceErrorText", "SharedGame_UI", "NOT_YOUR_TURN");
+    auto& dice = BuildDie(managerObject, {0, -7 * CELL}, {2 * CELL, 2 * CELL});
     manager.dice = dice;
 
     // the turn text and the timer bar
     auto& turn = W::PlainText(&managerObject, "turnText");
     Place(turn.GameObject(), {0, 6 * CELL}, {10 * CELL, CELL});
     view.turnText = turn;
-    auto& bar = W::Panel(&managerObject, "timer");
+    auto& bar = BuildTimerBar(managerObject, view.timer, view.timerFill, view.timerColor, "timer");
     Place(bar, {0, -6 * CELL}, {10 * CELL, CELL / 4});
-    auto& slider = bar.AddComponent<Engine::Ui::Slider>();
-    slider.SetValue(1);
-    view.timer = slider;
-    view.timerFill = W::Picture(&bar, "timerFill");
-    // our choice: green while most of the turn is left, through yellow to red at the end
-    view.timerColor.SetKeys({{Engine::Color{0.90f, 0.20f, 0.20f, 1}, 0},
-                             {Engine::Color{0.95f, 0.80f, 0.20f, 1}, 0.5f},
-                             {Engine::Color{0.25f, 0.75f, 0.35f, 1}, 1}},
-                            {{1, 0}, {1, 1}});
+    bar.SetActive(true); // shown before the first turn
 }
 
 void BuildSnakesAndLaddersScene() {

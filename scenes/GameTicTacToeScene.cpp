@@ -20,6 +20,7 @@
 namespace Builders {
 
 namespace W = Widgets;
+using W::Place;
 using Engine::Ref;
 using Engine::SceneObject;
 using namespace Games::TicTacToe;
@@ -27,13 +28,6 @@ using namespace Games::TicTacToe;
 namespace {
 
 constexpr float CELL = 120; // our choice: a board of three 120-point cells a side
-
-void Place(SceneObject& o, Engine::Vector2 at, Engine::Vector2 size) {
-    if (auto* rect = dynamic_cast<Engine::RectTransform*>(&o.GetTransform())) {
-        rect->SetAnchoredPosition(at);
-        rect->SetSizeDelta(size);
-    }
-}
 
 void BuildBoard(GameManager& manager, GameManagerView& view, SceneObject& managerObject) {
     // the board as three rows of text, listed before the cells, for presenters that draw no sprites

@@ -1,4 +1,5 @@
 #include "scenes/Widgets.h"
+#include "engine/core/RectTransform.h"
 #include "engine/localization/LocalizedText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -73,6 +74,13 @@ Engine::Ui::Toggle& LocalToggle(SceneObject* parent, const std::string& name, co
     auto& toggle = o.AddComponent<Engine::Ui::Toggle>();
     if (!key.empty()) LocalText(&o, "Label", table, key);
     return toggle;
+}
+
+void Place(Engine::SceneObject& o, Engine::Vector2 at, Engine::Vector2 size) {
+    if (auto* rect = dynamic_cast<Engine::RectTransform*>(&o.GetTransform())) {
+        rect->SetAnchoredPosition(at);
+        rect->SetSizeDelta(size);
+    }
 }
 
 } // namespace Builders::Widgets

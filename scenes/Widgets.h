@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 
 #include <string>
@@ -31,5 +32,7 @@ Engine::Ui::InputField& Input(Engine::SceneObject* parent, const std::string& na
                               const std::string& placeholderTable, const std::string& placeholderKey);
 Engine::Ui::Toggle& LocalToggle(Engine::SceneObject* parent, const std::string& name,
                                 const std::string& table, const std::string& key);
+// Puts a UI object at `at` from its anchor, `size` large (an object without a rect transform is left).
+void Place(Engine::SceneObject& o, Engine::Vector2 at, Engine::Vector2 size);
 
 } // namespace Builders::Widgets

@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -16,8 +17,22 @@ struct QueueState {
     std::atomic<IMainThreadWaiter*> waiter{nullptr}; // set once, on the main thread
     std::atomic<std::thread::id> waiting{};          // the thread in the waiter's wait, if any
     // Main thread only.
-    bool inputWatched = false;
-    bool inputArrived = false;
+    struct Watch {
+        int fd;
+        bool watched = false;
+        bool arrived = false;
+    };
+    std::vector<Watch> watches;
+    Watch* Find(int fd) {
+        for (Watch& w : watches)
+            if (w.fd == fd) return &w;
+        return nullptr;
+    }
+    bool AnyArrived() const {
+        for (const Watch& w : watches)
+            if (w.arrived) return true;
+        return false;
+    }
 };
 QueueState& Q() {
     static QueueState q;
@@ -27,7 +42,7 @@ QueueState& Q() {
 // True when the wait should end: a job, a wake-up or watched input. Clears the wake-up.
 bool TakeReason(QueueState& q) {
     std::lock_guard lock(q.mutex);
-    const bool reason = !q.jobs.empty() || q.woken || q.inputArrived;
+    const bool reason = !q.jobs.empty() || q.woken || q.AnyArrived();
     q.woken = false;
     return reason;
 }
@@ -129,23 +144,39 @@ IMainThreadWaiter* MainThread::Waiter() {
 
 bool MainThread::WatchInput(int fd) {
     auto& q = Q();
-    if (q.inputArrived || q.inputWatched) return true;
+    QueueState::Watch* watch = q.Find(fd);
+    if (watch && (watch->arrived || watch->watched)) return true;
     IMainThreadWaiter* w = q.waiter.load();
     if (!w) return false;
-    q.inputWatched = w->WatchReadable(fd, [] {
-        auto& state = Q();
-        state.inputWatched = false;
-        state.inputArrived = true;
+    const bool watched = w->WatchReadable(fd, [fd] {
+        if (QueueState::Watch* ready = Q().Find(fd)) {
+            ready->watched = false;
+            ready->arrived = true;
+        }
     });
-    return q.inputWatched;
+    if (!watched) return false;
+    if (!watch) watch = &q.watches.emplace_back(QueueState::Watch{fd});
+    watch->watched = true;
+    return true;
+}
+
+bool MainThread::InputArrived(int fd) {
+    const QueueState::Watch* watch = Q().Find(fd);
+    return watch && watch->arrived;
 }
 
 bool MainThread::InputArrived() {
-    return Q().inputArrived;
+    return Q().AnyArrived();
 }
 
-void MainThread::TakeInputArrived() {
-    Q().inputArrived = false;
+void MainThread::TakeInputArrived(int fd) {
+    if (QueueState::Watch* watch = Q().Find(fd)) watch->arrived = false;
+}
+
+void MainThread::ForgetInput(int fd) {
+    auto& q = Q();
+    std::erase_if(q.watches, [fd](const QueueState::Watch& w) { return w.fd == fd; });
+    if (IMainThreadWaiter* w = q.waiter.load()) w->ForgetReadable(fd);
 }
 
 } // namespace Engine

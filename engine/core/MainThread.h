@@ -18,8 +18,10 @@ public:
     // Any thread: ends a WaitUntil under way (or the next one).
     virtual void Wake() = 0;
     // Once fd is readable, calls ready once (on the main thread, from a Poll or a WaitUntil); false when
-    // the descriptor cannot be watched.
+    // the descriptor cannot be watched. Several descriptors may be watched at once.
     virtual bool WatchReadable(int fd, std::function<void()> ready) = 0;
+    // Stops watching fd (its pending ready is dropped); for a descriptor about to be closed.
+    virtual void ForgetReadable(int fd) = 0;
 };
 
 // The main thread's queue. Post may be called from any thread (I/O internals post their completions here);
@@ -43,11 +45,16 @@ public:
     // The waiter stays for the life of the process; installed once, on the main thread.
     static void SetWaiter(IMainThreadWaiter* waiter);
     static IMainThreadWaiter* Waiter();
-    // Watches fd until it is readable; meanwhile WaitUntil returns as soon as it is, and InputArrived()
-    // says so until TakeInputArrived(). False when nothing can watch it (no waiter, or a regular file).
+    // Watches fd until it is readable; meanwhile WaitUntil returns as soon as it is, and InputArrived(fd)
+    // says so until TakeInputArrived(fd). False when nothing can watch it (no waiter, or a regular file).
+    // Each descriptor is watched on its own (a terminal's input and a window's display connection).
     static bool WatchInput(int fd);
+    static bool InputArrived(int fd);
+    // Whether any watched descriptor became readable and was not taken yet.
     static bool InputArrived();
-    static void TakeInputArrived();
+    static void TakeInputArrived(int fd);
+    // Stops watching fd and forgets what arrived on it; call before closing it.
+    static void ForgetInput(int fd);
 };
 
 } // namespace Engine

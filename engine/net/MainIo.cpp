@@ -8,6 +8,7 @@
 #include <boost/asio/post.hpp>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -53,19 +54,27 @@ public:
 
     bool WatchReadable(int fd, std::function<void()> ready) override {
         if (_running) return false;
-        if (!_input || _inputFd != fd) {
+        auto& input = _inputs[fd];
+        if (!input) {
             const int copy = dup(fd);
-            if (copy < 0) return false;
-            _input = std::make_unique<asio::posix::stream_descriptor>(_io, copy);
-            _inputFd = fd;
+            if (copy < 0) {
+                _inputs.erase(fd);
+                return false;
+            }
+            input = std::make_unique<asio::posix::stream_descriptor>(_io, copy);
         }
         // epoll refuses regular files; they are always readable, and the wait ends at once with an error.
-        _input->async_wait(asio::posix::stream_descriptor::wait_read,
-                           [ready = std::move(ready)](const boost::system::error_code& error) {
-                               if (error == asio::error::operation_aborted) return;
-                               ready();
-                           });
+        input->async_wait(asio::posix::stream_descriptor::wait_read,
+                          [ready = std::move(ready)](const boost::system::error_code& error) {
+                              if (error == asio::error::operation_aborted) return;
+                              ready();
+                          });
         return true;
+    }
+
+    void ForgetReadable(int fd) override {
+        // closing the copy cancels its wait, whose handler then sees operation_aborted
+        _inputs.erase(fd);
     }
 
     bool RunUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
@@ -107,8 +116,7 @@ private:
     asio::executor_work_guard<asio::io_context::executor_type> _work;
     std::atomic<bool> _woken{false};
     bool _running = false; // main thread
-    std::unique_ptr<asio::posix::stream_descriptor> _input;
-    int _inputFd = -1;
+    std::map<int, std::unique_ptr<asio::posix::stream_descriptor>> _inputs; // by the watched descriptor
 };
 
 Waiter& TheWaiter() {

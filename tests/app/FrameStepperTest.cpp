@@ -115,3 +115,38 @@ TEST_F(FrameStepperTest, AWatchedInputEndsTheSleepOfAStepBetweenCommands) {
     close(fds[0]);
     close(fds[1]);
 }
+
+TEST_F(FrameStepperTest, TheWindowsEventsWakeEveryStepAndStayApartFromTheTerminalsInput) {
+    int input[2], events[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(events), 0);
+    App::FrameStepper stepper(std::nullopt);
+    stepper.WatchInput(input[0]);
+    stepper.WatchEvents(events[0]);
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "a step between commands" : "a step of a script");
+        FramesOver(stepper, 100, paced);
+        std::thread display([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            char c = 'e';
+            ASSERT_EQ(write(events[1], &c, 1), 1);
+        });
+        const int64_t start = Clock::MonotonicNs();
+        stepper.WakeBy(start + 10000 * kMs);
+        ASSERT_TRUE(stepper.Step(paced));
+        EXPECT_LT(Clock::MonotonicNs() - start, 5000 * kMs);
+        EXPECT_FALSE(MainThread::InputArrived(input[0])); // the terminal has no line to read
+        EXPECT_FALSE(MainThread::InputArrived());
+        display.join();
+        char c;
+        ASSERT_EQ(read(events[0], &c, 1), 1); // the window takes its events
+    }
+    // once the window is gone its descriptor is not watched, and a new file under its number is not it
+    stepper.WatchEvents(-1);
+    char c = 'e';
+    ASSERT_EQ(write(events[1], &c, 1), 1);
+    FramesOver(stepper, 50);
+    EXPECT_FALSE(MainThread::InputArrived(events[0]));
+    for (int fd : {input[0], input[1], events[0], events[1]})
+        close(fd);
+}

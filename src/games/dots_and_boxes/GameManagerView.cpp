@@ -3,6 +3,7 @@
 #include "foundation/SaveManager.h"
 #include "games/dots_and_boxes/DotsAndBoxesState.h"
 #include "games/dots_and_boxes/GameManager.h"
+#include "games/shared/TurnWidgets.h"
 #include "matches/ResultsViews.h"
 
 namespace Games::DotsAndBoxes {
@@ -29,53 +30,41 @@ void GameManagerView::Init(GameManager& controller) {
 }
 
 void GameManagerView::SetTurnTitle(std::vector<Engine::Ui::TextRun> text, Engine::Color color) {
-    if (auto* t = turnTitle.Get()) {
-        t->SetRuns(std::move(text));
-        t->SetColor(color);
-    }
+    Shared::SetTurnText(turnTitle, std::move(text), color);
 }
 
 void GameManagerView::ShowTurn() {
-    if (auto* t = turnTitle.Get()) t->GameObject().SetActive(true);
+    Shared::SetShown(turnTitle, true);
 }
 
 void GameManagerView::HideTurn() {
-    if (auto* t = turnTitle.Get()) t->GameObject().SetActive(false);
+    Shared::SetShown(turnTitle, false);
 }
 
 void GameManagerView::ShowTimer() {
-    if (auto* t = timer.Get()) t->GameObject().SetActive(true);
+    Shared::SetShown(timer, true);
 }
 
 void GameManagerView::HideTimer() {
-    if (auto* t = timer.Get()) t->GameObject().SetActive(false);
+    Shared::SetShown(timer, false);
 }
 
 void GameManagerView::SetTurnAsPlayer() {
     if (auto* p = playerOne.Get()) p->ActiveTurn();
     if (auto* p = playerTwo.Get()) p->DeactiveTurn();
-    for (const auto& ref : _playerInfos)
-        if (auto* p = ref.Get()) p->EmptyTimer();
+    Shared::EmptyTimers(_playerInfos);
 }
 
 void GameManagerView::SetTurnAsOpponent() {
     if (auto* p = playerTwo.Get()) p->ActiveTurn();
     if (auto* p = playerOne.Get()) p->DeactiveTurn();
-    for (const auto& ref : _playerInfos)
-        if (auto* p = ref.Get()) p->EmptyTimer();
+    Shared::EmptyTimers(_playerInfos);
 }
 
 void GameManagerView::SetTimerTime(float currentTime, float maxTime) {
-    const float value = maxTime > 0 ? 1 - currentTime / maxTime : 0;
-    if (auto* t = timer.Get()) t->SetValue(value);
-    if (auto* fill = timerFill.Get()) fill->SetColor(timerColor.Evaluate(value));
     auto* c = _controller.Get();
-    if (!c) return;
-    for (const auto& ref : _playerInfos)
-        if (auto* p = ref.Get(); p && !p->UserId().empty() && p->UserId() == c->UserTurnId()) {
-            p->SetTimerFill(currentTime, maxTime);
-            return;
-        }
+    Shared::SetTimerTime(timer, timerFill, timerColor, _playerInfos, c ? c->UserTurnId() : std::string(),
+                         currentTime, maxTime);
 }
 
 void GameManagerView::ShowResults(const MatchEndPacket& packet) {
@@ -117,7 +106,7 @@ void GameManagerView::ClearOpponentInfo() {
 
 std::vector<std::string> GameManagerView::GridRows(const DotsAndBoxesState& state, int localSeat) {
     const auto& board = state.Board();
-    const int rows = board.RowsCount();    // dots along x
+    const int rows = board.RowsCount();       // dots along x
     const int columns = board.ColumnsCount(); // dots along y
     auto drawn = [&](Direction d, int x, int y) {
         const auto line = board.IndexOf(d, x, y);

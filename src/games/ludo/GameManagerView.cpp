@@ -2,6 +2,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/SaveManager.h"
 #include "games/ludo/GameManager.h"
+#include "games/shared/TurnWidgets.h"
 #include "matches/ResultsViews.h"
 
 namespace Games::Ludo::Views {
@@ -91,45 +92,33 @@ void GameManagerView::SetTurn(int seat) {
 }
 
 void GameManagerView::SetTurnText(std::vector<Engine::Ui::TextRun> text, Engine::Color color) {
-    if (auto* t = turnTitle.Get()) {
-        t->SetRuns(std::move(text));
-        t->SetColor(color);
-    }
+    Shared::SetTurnText(turnTitle, std::move(text), color);
 }
 
 void GameManagerView::ShowTurn() {
-    if (auto* t = turnTitle.Get()) t->GameObject().SetActive(true);
+    Shared::SetShown(turnTitle, true);
 }
 
 void GameManagerView::HideTurn() {
-    if (auto* t = turnTitle.Get()) t->GameObject().SetActive(false);
+    Shared::SetShown(turnTitle, false);
 }
 
 void GameManagerView::ShowTimer() {
-    if (auto* t = timer.Get()) t->GameObject().SetActive(true);
+    Shared::SetShown(timer, true);
 }
 
 void GameManagerView::HideTimer() {
-    if (auto* t = timer.Get()) t->GameObject().SetActive(false);
+    Shared::SetShown(timer, false);
 }
 
 void GameManagerView::ClearTimers() {
-    for (const auto& ref : _playerInfos)
-        if (auto* panel = ref.Get()) panel->EmptyTimer();
+    Shared::EmptyTimers(_playerInfos);
 }
 
 void GameManagerView::SetTimerTime(float current, float max) {
-    const float value = max > 0 ? 1 - current / max : 0;
-    if (auto* t = timer.Get()) t->SetValue(value);
-    if (auto* fill = timerFill.Get()) fill->SetColor(timerColor.Evaluate(value));
     auto* c = _controller.Get();
-    if (!c) return;
-    for (const auto& ref : _playerInfos)
-        if (auto* panel = ref.Get();
-            panel && !panel->UserId().empty() && panel->UserId() == c->UserTurnId()) {
-            panel->SetTimerFill(current, max);
-            return;
-        }
+    Shared::SetTimerTime(timer, timerFill, timerColor, _playerInfos, c ? c->UserTurnId() : std::string(),
+                         current, max);
 }
 
 void GameManagerView::ShowResults(const MatchEndPacket& packet) {

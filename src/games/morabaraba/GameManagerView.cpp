@@ -2,6 +2,7 @@
 #include "engine/localization/Localization.h"
 #include "foundation/AudioManager.h"
 #include "games/morabaraba/GameManager.h"
+#include "games/shared/TurnWidgets.h"
 
 namespace Games::Morabaraba {
 
@@ -59,38 +60,29 @@ void GameManagerView::SetTurnAsOpponent() {
 }
 
 void GameManagerView::ClearTimers() {
-    for (const auto& ref : _playerInfos)
-        if (auto* panel = ref.Get()) panel->EmptyTimer();
+    Shared::EmptyTimers(_playerInfos);
 }
 
 void GameManagerView::SetTimerTime(float currentTime, float maxTime) {
-    const float value = maxTime > 0 ? 1 - currentTime / maxTime : 0;
-    if (auto* t = timer.Get()) t->SetValue(value);
-    if (auto* fill = timerFill.Get()) fill->SetColor(timerColor.Evaluate(value));
     auto* c = _controller.Get();
-    if (!c) return;
-    for (const auto& ref : _playerInfos)
-        if (auto* panel = ref.Get();
-            panel && !panel->UserId().empty() && panel->UserId() == c->UserTurnId()) {
-            panel->SetTimerFill(currentTime, maxTime);
-            return;
-        }
+    Shared::SetTimerTime(timer, timerFill, timerColor, _playerInfos, c ? c->UserTurnId() : std::string(),
+                         currentTime, maxTime);
 }
 
 void GameManagerView::ShowTurn() {
-    if (auto* t = turnText.Get()) t->GameObject().SetActive(true);
+    Shared::SetShown(turnText, true);
 }
 
 void GameManagerView::HideTurn() {
-    if (auto* t = turnText.Get()) t->GameObject().SetActive(false);
+    Shared::SetShown(turnText, false);
 }
 
 void GameManagerView::ShowTimer() {
-    if (auto* t = timer.Get()) t->GameObject().SetActive(true);
+    Shared::SetShown(timer, true);
 }
 
 void GameManagerView::HideTimer() {
-    if (auto* t = timer.Get()) t->GameObject().SetActive(false);
+    Shared::SetShown(timer, false);
 }
 
 void GameManagerView::ShowResults(const MatchEndPacket& /*matchEnd*/) {
@@ -122,10 +114,7 @@ void GameManagerView::SetOpponentScore(int score) {
 }
 
 void GameManagerView::SetTurnText(std::vector<Engine::Ui::TextRun> text, Engine::Color color) {
-    if (auto* t = turnText.Get()) {
-        t->SetRuns(std::move(text));
-        t->SetColor(color);
-    }
+    Shared::SetTurnText(turnText, std::move(text), color);
 }
 
 } // namespace Games::Morabaraba

@@ -1,5 +1,6 @@
 #include "games/snakes_and_ladders/GameManagerView.h"
 #include "foundation/Log.h"
+#include "games/shared/TurnWidgets.h"
 #include "games/snakes_and_ladders/GameManager.h"
 
 namespace Games::SnakeAndLadder::View {
@@ -67,44 +68,33 @@ void GameManagerView::SetPlayerTurn(int index) {
 }
 
 void GameManagerView::ClearTimers() {
-    for (const auto& ref : _panels)
-        if (auto* panel = ref.Get()) panel->EmptyTimer();
+    Shared::EmptyTimers(_panels);
 }
 
 void GameManagerView::SetTurnText(std::vector<Engine::Ui::TextRun> text, Engine::Color color) {
-    if (auto* t = turnText.Get()) {
-        t->SetRuns(std::move(text));
-        t->SetColor(color);
-    }
+    Shared::SetTurnText(turnText, std::move(text), color);
 }
 
 void GameManagerView::ShowTurn() {
-    if (auto* t = turnText.Get()) t->GameObject().SetActive(true);
+    Shared::SetShown(turnText, true);
 }
 
 void GameManagerView::HideTurn() {
-    if (auto* t = turnText.Get()) t->GameObject().SetActive(false);
+    Shared::SetShown(turnText, false);
 }
 
 void GameManagerView::ShowTimer() {
-    if (auto* t = timer.Get()) t->GameObject().SetActive(true);
+    Shared::SetShown(timer, true);
 }
 
 void GameManagerView::HideTimer() {
-    if (auto* t = timer.Get()) t->GameObject().SetActive(false);
+    Shared::SetShown(timer, false);
 }
 
 void GameManagerView::SetTimerTime(float current, float max) {
-    const float value = max > 0 ? 1 - current / max : 0;
-    if (auto* t = timer.Get()) t->SetValue(value);
-    if (auto* fill = timerFill.Get()) fill->SetColor(timerColor.Evaluate(value));
     auto* c = _controller.Get();
-    if (!c) return;
-    for (const auto& ref : _panels)
-        if (auto* panel = ref.Get(); panel && !panel->UserId().empty() && panel->UserId() == c->UserTurnId()) {
-            panel->SetTimerFill(current, max);
-            return;
-        }
+    Shared::SetTimerTime(timer, timerFill, timerColor, _panels, c ? c->UserTurnId() : std::string(), current,
+                         max);
 }
 
 } // namespace Games::SnakeAndLadder::View
