@@ -15,7 +15,12 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -167,18 +172,107 @@ HttpResponse TakeAnswer(AnswerParser& parser) {
     return response;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A connection to one origin, kept for the next request while the server keeps it open.
+struct Connection {
+    Connection(asio::io_context& io, asio::ssl::context* ssl) {
+        if (ssl)
+            tls.emplace(io, *ssl);
+        else
+            plain.emplace(io);
+    }
+
+    tcp::socket& Socket() { return tls ? tls->next_layer() : *plain; }
+
+    template <class F>
+    void WithStream(F&& f) {
+        if (tls)
+            f(*tls);
+        else
+            f(*plain);
+    }
+
+    void Close() {
+        ErrorCode ignored;
+        Socket().shutdown(tcp::socket::shutdown_both, ignored);
+        Socket().close(ignored);
+    }
+
+    // An idle connection can carry another request while the server has neither closed it nor sent anything
+    // unasked, and it has not been idle long enough for the server to be closing it.
+    bool StillUsable(Clock::time_point now) {
+        if (now - idleSince > kIdleLimit || !Socket().is_open()) return false;
+        if (tls) {
+            SSL* ssl = tls->native_handle();
+            if (SSL_pending(ssl) > 0 || (SSL_get_shutdown(ssl) & SSL_RECEIVED_SHUTDOWN) != 0) return false;
+            if (BIO* in = SSL_get_rbio(ssl); in && BIO_ctrl_pending(in) > 0) return false;
+        }
+        pollfd readable{Socket().native_handle(), POLLIN, 0};
+        return ::poll(&readable, 1, 0) == 0;
+    }
+
+    // Below the keep-alive time-outs of common servers (5 s and more).
+    static constexpr auto kIdleLimit = std::chrono::seconds(2);
+
+    std::optional<tcp::socket> plain;
+    std::optional<asio::ssl::stream<tcp::socket>> tls;
+    Clock::time_point idleSince;
+};
+
 class Exchange;
 
 // What exchanges share with their transport; it outlives the transport while handlers still hold it.
 struct HttpCore {
+    static constexpr std::size_t kMaxIdlePerOrigin = 4;
+
     asio::ssl::context ssl{asio::ssl::context::tls_client};
     std::unordered_map<std::uint64_t, std::weak_ptr<Exchange>> active;
+    // Idle connections by origin, the most recently used last.
+    std::unordered_map<std::string, std::vector<std::unique_ptr<Connection>>> idle;
 
     asio::io_context& Io() { return MainIo::Context(); }
     asio::ssl::context& Ssl() { return ssl; }
     void Unregister(std::uint64_t id) { active.erase(id); }
     void Abort(std::uint64_t id);
     void AbortAll();
+
+    // The most recently used idle connection to this origin that can still carry a request; the others
+    // looked at on the way are closed.
+    std::unique_ptr<Connection> TakeIdle(const std::string& origin) {
+        auto it = idle.find(origin);
+        if (it == idle.end()) return nullptr;
+        auto& list = it->second;
+        const auto now = Clock::now();
+        std::unique_ptr<Connection> found;
+        while (!list.empty() && !found) {
+            auto candidate = std::move(list.back());
+            list.pop_back();
+            if (candidate->StillUsable(now))
+                found = std::move(candidate);
+            else
+                candidate->Close();
+        }
+        if (list.empty()) idle.erase(it);
+        return found;
+    }
+
+    void PutIdle(const std::string& origin, std::unique_ptr<Connection> connection) {
+        connection->idleSince = Clock::now();
+        auto& list = idle[origin];
+        if (list.size() >= kMaxIdlePerOrigin) {
+            list.front()->Close();
+            list.erase(list.begin());
+        }
+        list.push_back(std::move(connection));
+    }
+
+    void CloseIdle() {
+        for (auto& [origin, list] : idle)
+            for (auto& connection : list)
+                connection->Close();
+        idle.clear();
+    }
 };
 
 // The I/O runs in the main thread's wait (MainIo); commands still go through the I/O context, so that
@@ -204,7 +298,10 @@ public:
     void Close() {
         if (_flags->closed) return;
         _flags->closed = true;
-        asio::post(_core->Io(), [core = _core] { core->AbortAll(); });
+        asio::post(_core->Io(), [core = _core] {
+            core->AbortAll();
+            core->CloseIdle();
+        });
     }
 
     // A handle asks for its exchange to end.
@@ -218,19 +315,27 @@ private:
     std::shared_ptr<HttpCore> _core;
 };
 
-// One request on one connection, entirely on the I/O thread.
+// Whether a failed exchange ended because the server closed the connection.
+bool IsClosedConnection(ErrorCode ec) {
+    return ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset ||
+           ec == asio::error::connection_aborted || ec == asio::error::broken_pipe ||
+           ec == asio::ssl::error::stream_truncated;
+}
+
+// GET and HEAD change nothing on the server, so sending them again is harmless.
+bool IsSafe(HttpMethod method) {
+    return method == HttpMethod::Get || method == HttpMethod::Head;
+}
+
+// One request, entirely on the I/O thread: on an idle connection to its origin when there is one, otherwise
+// on a new one, which is kept afterwards when the answer allows.
 class Exchange : public std::enable_shared_from_this<Exchange> {
 public:
     Exchange(std::shared_ptr<HttpCore> core, std::uint64_t id, HttpRequest request, Url url,
              std::shared_ptr<CallState> call)
         : _core(std::move(core)), _id(id), _request(std::move(request)), _url(std::move(url)),
-          _call(std::move(call)), _resolver(_core->Io()), _connectTimer(_core->Io()),
-          _totalTimer(_core->Io()) {
-        if (_url.IsSecure())
-            _tls.emplace(_core->Io(), _core->Ssl());
-        else
-            _plain.emplace(_core->Io());
-    }
+          _origin(_url.Scheme + "://" + _url.Host + ":" + std::to_string(_url.Port)), _call(std::move(call)),
+          _resolver(_core->Io()), _connectTimer(_core->Io()), _totalTimer(_core->Io()) {}
 
     void Start() {
         auto self = shared_from_this();
@@ -240,6 +345,32 @@ public:
             self->_expired = Expired::Total;
             self->Cancel();
         });
+        if (auto idle = _core->TakeIdle(_origin)) {
+            _connection = std::move(idle);
+            _reused = true;
+            return OnSecured();
+        }
+        Open();
+    }
+
+    void Abort() {
+        if (_done) return;
+        _aborted = true;
+        Cancel();
+    }
+
+private:
+    enum class Expired { None, Connect, Total };
+
+    tcp::socket& Socket() { return _connection->Socket(); }
+
+    std::string Where() const { return _url.Host + ":" + std::to_string(_url.Port); }
+
+    // A new connection: resolve, connect, secure, within the connect time-out.
+    void Open() {
+        _connection = std::make_unique<Connection>(_core->Io(), _url.IsSecure() ? &_core->Ssl() : nullptr);
+        _connected = false;
+        auto self = shared_from_this();
         _connectTimer.expires_after(_request.ConnectTimeout);
         _connectTimer.async_wait([self](ErrorCode ec) {
             if (ec || self->_done || self->_connected) return;
@@ -259,27 +390,6 @@ public:
                                     self->OnResolved(ec, std::move(results));
                                 });
     }
-
-    void Abort() {
-        if (_done) return;
-        _aborted = true;
-        Cancel();
-    }
-
-private:
-    enum class Expired { None, Connect, Total };
-
-    tcp::socket& Socket() { return _tls ? _tls->next_layer() : *_plain; }
-
-    template <class F>
-    void WithStream(F&& f) {
-        if (_tls)
-            f(*_tls);
-        else
-            f(*_plain);
-    }
-
-    std::string Where() const { return _url.Host + ":" + std::to_string(_url.Port); }
 
     void OnResolved(ErrorCode ec, tcp::resolver::results_type results) {
         if (ec) return Fail(HttpErrorKind::Connection, "cannot resolve " + _url.Host + ": " + ec.message());
@@ -302,24 +412,22 @@ private:
 
     void OnConnected(ErrorCode ec) {
         if (ec) return Fail(HttpErrorKind::Connection, "cannot connect to " + Where() + ": " + ec.message());
-        if (!_tls) return OnSecured();
-        std::string problem = Tls::ConfigureConnection(_tls->native_handle(), _url.Host);
+        auto& tls = _connection->tls;
+        if (!tls) return OnSecured();
+        std::string problem = Tls::ConfigureConnection(tls->native_handle(), _url.Host);
         if (!problem.empty()) return Fail(HttpErrorKind::Connection, problem);
         auto self = shared_from_this();
-        _tls->async_handshake(asio::ssl::stream_base::client, [self](ErrorCode hec) {
+        tls->async_handshake(asio::ssl::stream_base::client, [self](ErrorCode hec) {
             if (hec)
-                return self->Fail(
-                    HttpErrorKind::Connection,
-                    "TLS handshake with " + self->Where() + " failed: " +
-                        Tls::DescribeHandshakeFailure(self->_tls->native_handle(), hec.message()));
+                return self->Fail(HttpErrorKind::Connection,
+                                  "TLS handshake with " + self->Where() + " failed: " +
+                                      Tls::DescribeHandshakeFailure(self->_connection->tls->native_handle(),
+                                                                    hec.message()));
             self->OnSecured();
         });
     }
 
-    void OnSecured() {
-        _connected = true;
-        _connectTimer.cancel();
-
+    void BuildRequest() {
         _req.method(ToVerb(_request.Method));
         _req.target(_url.Target);
         _req.version(11);
@@ -330,30 +438,60 @@ private:
             _req.set(http::field::content_length, std::to_string(_request.Body->size()));
             _req.body() = std::move(*_request.Body);
         }
+        _built = true;
+    }
 
+    void OnSecured() {
+        _connected = true;
+        _connectTimer.cancel();
+        if (!_built) BuildRequest();
         auto self = shared_from_this();
-        WithStream([&](auto& stream) {
+        _connection->WithStream([&](auto& stream) {
             http::async_write(stream, _req, [self](ErrorCode ec, std::size_t) { self->OnWritten(ec); });
         });
     }
 
+    // A request that went out on a reused connection which the server had closed (the keep-alive race) is
+    // sent once more on a new connection, when the server cannot have acted on it: the request did not go
+    // out whole, or it is GET or HEAD and not a byte of the answer came.
+    bool RetryOnNewConnection(bool written) {
+        if (!_reused || _retried || _aborted || _expired != Expired::None || _done) return false;
+        if (written && !IsSafe(_request.Method)) return false;
+        _retried = true;
+        _reused = false;
+        _connection->Close();
+        _closed = std::move(_connection); // its stream's handler is still on the stack
+        _buffer.clear();
+        _parser.reset();
+        Open();
+        return true;
+    }
+
     void OnWritten(ErrorCode ec) {
-        if (ec) return Fail(HttpErrorKind::Connection, "cannot send the request: " + ec.message());
+        if (ec) {
+            if (RetryOnNewConnection(false)) return;
+            return Fail(HttpErrorKind::Connection, "cannot send the request: " + ec.message());
+        }
         _parser.emplace();
         PrepareParser(*_parser, _request.Method);
         auto self = shared_from_this();
-        WithStream([&](auto& stream) {
+        _connection->WithStream([&](auto& stream) {
             http::async_read_header(stream, _buffer, *_parser,
                                     [self](ErrorCode rec, std::size_t) { self->OnHeader(rec); });
         });
     }
 
     void OnHeader(ErrorCode ec) {
-        if (ec) return OnRead(ec);
+        if (ec) {
+            if (IsClosedConnection(ec) && !_parser->got_some() && _buffer.size() == 0 &&
+                RetryOnNewConnection(true))
+                return;
+            return OnRead(ec);
+        }
         if (auto failure = CheckAnnouncedLength(*_parser)) return Fail(failure->kind, failure->message);
         if (_parser->is_done()) return OnRead({});
         auto self = shared_from_this();
-        WithStream([&](auto& stream) {
+        _connection->WithStream([&](auto& stream) {
             http::async_read(stream, _buffer, *_parser,
                              [self](ErrorCode rec, std::size_t) { self->OnRead(rec); });
         });
@@ -361,7 +499,13 @@ private:
 
     void OnRead(ErrorCode ec) {
         if (auto failure = CheckRead(ec, *_parser)) return Fail(failure->kind, failure->message);
-        Finish(TakeAnswer(*_parser));
+        // The connection serves the next request to the origin when the answer ended on its own and nothing
+        // came after it.
+        const bool keep = !ec && _parser->keep_alive() && _buffer.size() == 0 && !_aborted &&
+                          _expired == Expired::None;
+        HttpResponse response = TakeAnswer(*_parser);
+        if (keep) _core->PutIdle(_origin, std::move(_connection));
+        Finish(std::move(response));
     }
 
     void Fail(HttpErrorKind kind, const std::string& message) {
@@ -385,32 +529,35 @@ private:
         PostCompletion(std::move(_call), std::move(response));
     }
 
-    // Ends whatever is pending; its handler then runs with an error.
+    // Ends whatever is pending; its handler then runs with an error. A connection handed back idle is no
+    // longer the exchange's.
     void Cancel() {
-        ErrorCode ignored;
         _connectTimer.cancel();
         _totalTimer.cancel();
         _resolver.cancel();
-        Socket().shutdown(tcp::socket::shutdown_both, ignored);
-        Socket().close(ignored);
+        if (_connection) _connection->Close();
     }
 
     std::shared_ptr<HttpCore> _core;
     std::uint64_t _id;
     HttpRequest _request;
     Url _url;
+    std::string _origin;
     std::shared_ptr<CallState> _call;
     tcp::resolver _resolver;
     asio::steady_timer _connectTimer;
     asio::steady_timer _totalTimer;
-    std::optional<tcp::socket> _plain;
-    std::optional<asio::ssl::stream<tcp::socket>> _tls;
+    std::unique_ptr<Connection> _connection;
+    std::unique_ptr<Connection> _closed;
     beast::flat_buffer _buffer;
     http::request<http::string_body> _req;
     std::optional<AnswerParser> _parser;
     bool _done = false;
     bool _aborted = false;
     bool _connected = false;
+    bool _built = false;
+    bool _reused = false;
+    bool _retried = false;
     Expired _expired = Expired::None;
 };
 

@@ -9,8 +9,14 @@
 namespace Engine::Net {
 
 // HTTP/1.1 client: TLS 1.2 or later with the certificate chain and host name verified (the system store
-// plus an optional extra CA file), SNI set; plain http only to loopback. One connection per request,
-// redirects are not followed, chunked answers are decoded, answers over 8 MiB end in Error.
+// plus an optional extra CA file), SNI set; plain http only to loopback. Redirects are not followed,
+// chunked answers are decoded, answers over 8 MiB end in Error.
+//
+// Connections are kept alive: after a complete answer that does not close it, a connection waits (at most a
+// few per origin, for at most 2 s) for the next request to the same scheme, host and port, which then needs
+// no new TCP connection nor TLS handshake. A request that meets the server closing such a connection goes
+// out once more on a new one when the server cannot have acted on it: it did not go out whole, or it is GET
+// or HEAD and no byte of the answer came. Otherwise the failure is reported as on a new connection.
 //
 // The I/O runs in the main thread's own wait (MainThread with the network's waiter); completions run in
 // the main thread's queue.

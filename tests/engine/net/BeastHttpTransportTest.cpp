@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -517,6 +518,205 @@ TEST_F(HttpTransportTest, ThrowingCompletionIsLoggedAndTheTransportGoesOn) {
     HttpResponse next = SendAndWait(transport, Get(server.Url()));
     EXPECT_EQ(next.State, HttpState::Finished) << next.ErrorText;
     EXPECT_EQ(next.BodyText, "fine");
+}
+
+// --- Kept-alive connections --------------------------------------------------------------------------------
+
+HttpRequest Post(const std::string& url, std::string body) {
+    HttpRequest r = Get(url);
+    r.Method = HttpMethod::Post;
+    r.Body = std::move(body);
+    return r;
+}
+
+TEST_F(HttpTransportTest, RequestsToOneOriginShareAConnectionAndAnotherOriginGetsItsOwn) {
+    TestHttpServer server(&certs.local);
+    server.SetKeepAlive(true);
+    server.SetResponder([](const RecordedRequest& r) {
+        if (r.method == "HEAD") return std::string("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n");
+        return TestHttpServer::Response(200, "OK", r.method + " " + r.target + " " + r.body);
+    });
+    BeastHttpTransport transport(localCa.Path());
+
+    HttpRequest head = Get(server.Url("127.0.0.1", "/c"));
+    head.Method = HttpMethod::Head;
+    const HttpResponse a = SendAndWait(transport, Get(server.Url("127.0.0.1", "/a")));
+    const HttpResponse b = SendAndWait(transport, Post(server.Url("127.0.0.1", "/b"), "{\"n\":2}"));
+    const HttpResponse c = SendAndWait(transport, head);
+    const HttpResponse d = SendAndWait(transport, Get(server.Url("127.0.0.1", "/d")));
+    EXPECT_EQ(a.BodyText, "GET /a ");
+    EXPECT_EQ(b.BodyText, "POST /b {\"n\":2}");
+    EXPECT_EQ(c.State, HttpState::Finished) << c.ErrorText;
+    EXPECT_EQ(c.BodyText, "");
+    EXPECT_EQ(d.BodyText, "GET /d ") << "the answer to HEAD left nothing behind";
+    EXPECT_EQ(server.Connections(), 1) << "one TCP connection and one TLS handshake for four requests";
+
+    // Another host name is another origin: its own connection, with its own name checked and sent.
+    const HttpResponse e = SendAndWait(transport, Get(server.Url("localhost", "/e")));
+    EXPECT_EQ(e.BodyText, "GET /e ");
+    EXPECT_EQ(server.Connections(), 2);
+    ASSERT_EQ(server.Requests().size(), 5u);
+    EXPECT_EQ(server.Requests()[4].serverName, "localhost");
+}
+
+struct ClosingAnswerCase {
+    const char* label;
+    std::string raw;
+};
+
+void PrintTo(const ClosingAnswerCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class HttpAnswersThatEndTheConnection : public HttpTransportTest,
+                                        public ::testing::WithParamInterface<ClosingAnswerCase> {};
+
+TEST_P(HttpAnswersThatEndTheConnection, AreNotFollowedOnIt) {
+    TestHttpServer server(&certs.local);
+    server.SetKeepAlive(true);
+    server.SetResponse(GetParam().raw);
+    BeastHttpTransport transport(localCa.Path());
+
+    for (int i = 0; i < 2; ++i) {
+        const HttpResponse response = SendAndWait(transport, Get(server.Url()));
+        ASSERT_EQ(response.State, HttpState::Finished) << response.ErrorText;
+        EXPECT_EQ(response.BodyText, "one");
+    }
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpAnswersThatEndTheConnection,
+    ::testing::Values(
+        ClosingAnswerCase{"Connection: close",
+                          TestHttpServer::Response(200, "OK", "one", {{"Connection", "close"}})},
+        ClosingAnswerCase{"HTTP/1.0", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\none"},
+        ClosingAnswerCase{"more bytes than the answer", TestHttpServer::Response(200, "OK", "one") + "HTTP/1.1"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(HttpTransportTest, AConnectionTheServerClosedWhileIdleIsNotUsedAgain) {
+    TestHttpServer server(&certs.local);
+    server.SetKeepAlive(true);
+    server.SetResponder([](const RecordedRequest& r) { return TestHttpServer::Response(200, "OK", r.body); });
+    BeastHttpTransport transport(localCa.Path());
+
+    ASSERT_EQ(SendAndWait(transport, Post(server.Url(), "first")).BodyText, "first");
+    server.CloseIdleConnections();
+    const HttpResponse second = SendAndWait(transport, Post(server.Url(), "second"));
+
+    ASSERT_EQ(second.State, HttpState::Finished) << second.ErrorText;
+    EXPECT_EQ(second.BodyText, "second");
+    ASSERT_EQ(server.Requests().size(), 2u) << "nothing lost, nothing sent twice";
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+struct RaceCase {
+    const char* label;
+    HttpMethod method;
+    Behaviour behaviour;
+    HttpState state;   // of the second request
+    int timesReceived; // how often the server read the second request
+};
+
+void PrintTo(const RaceCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class HttpServerClosesAReusedConnection : public HttpTransportTest,
+                                          public ::testing::WithParamInterface<RaceCase> {};
+
+// The server closes a kept-alive connection just as the next request goes out on it. The request goes out
+// once more on a new connection only when the server cannot have acted on it; otherwise the failure is
+// reported, as on a new connection.
+TEST_P(HttpServerClosesAReusedConnection, RetriesOnlyWhatTheServerCannotHaveActedOn) {
+    const auto& c = GetParam();
+    TestHttpServer server(&certs.local);
+    server.SetKeepAlive(true);
+    server.SetResponder([](const RecordedRequest& r) { return TestHttpServer::Response(200, "OK", r.target); });
+    BeastHttpTransport transport(localCa.Path());
+    ASSERT_EQ(SendAndWait(transport, Get(server.Url("127.0.0.1", "/first"))).BodyText, "/first");
+
+    server.SetBehaviour(c.behaviour);
+    HttpRequest second = Get(server.Url("127.0.0.1", "/second"));
+    second.Method = c.method;
+    if (c.method == HttpMethod::Post) second.Body = "{}";
+    const HttpResponse response = SendAndWait(transport, second);
+
+    EXPECT_EQ(response.State, c.state) << response.ErrorText;
+    if (c.state == HttpState::Finished) {
+        EXPECT_EQ(response.StatusCode, 200);
+        if (c.method != HttpMethod::Head) {
+            EXPECT_EQ(response.BodyText, "/second");
+        }
+    } else {
+        EXPECT_EQ(response.ErrorKind, HttpErrorKind::Connection);
+        EXPECT_EQ(response.ErrorText.rfind("Error: ", 0), 0u) << response.ErrorText;
+    }
+    const auto requests = server.Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const RecordedRequest& r) { return r.target == "/second"; }),
+              c.timesReceived);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpServerClosesAReusedConnection,
+    ::testing::Values(
+        RaceCase{"GET closed unread: sent again", HttpMethod::Get, Behaviour::CloseUnread, HttpState::Finished, 1},
+        RaceCase{"HEAD closed unread: sent again", HttpMethod::Head, Behaviour::CloseUnread, HttpState::Finished,
+                 1},
+        RaceCase{"GET read, closed unanswered: sent again, harmless", HttpMethod::Get, Behaviour::CloseUnanswered,
+                 HttpState::Finished, 2},
+        RaceCase{"POST read, closed unanswered: reported, not sent twice", HttpMethod::Post,
+                 Behaviour::CloseUnanswered, HttpState::Error, 1},
+        RaceCase{"POST closed unread: reported", HttpMethod::Post, Behaviour::CloseUnread, HttpState::Error, 0}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(HttpTransportTest, AnAbortedRequestsConnectionIsNotUsedAgain) {
+    TestHttpServer server(&certs.local);
+    server.SetKeepAlive(true);
+    server.SetResponder([](const RecordedRequest& r) { return TestHttpServer::Response(200, "OK", r.target); });
+    BeastHttpTransport transport(localCa.Path());
+    ASSERT_EQ(SendAndWait(transport, Get(server.Url("127.0.0.1", "/first"))).BodyText, "/first");
+
+    server.SetBehaviour(Behaviour::NeverAnswer);
+    HttpRequestHandle handle;
+    auto aborted = Start(transport, Get(server.Url("127.0.0.1", "/held")), &handle);
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() == 2; }));
+    handle->Abort();
+    ASSERT_TRUE(PumpUntil([&] { return aborted->calls > 0; }));
+
+    // an answer to the held request arriving late must not pass for the next one's
+    server.SetBehaviour(Behaviour::Answer);
+    const HttpResponse next = SendAndWait(transport, Get(server.Url("127.0.0.1", "/next")));
+    EXPECT_EQ(aborted->response.State, HttpState::Aborted);
+    ASSERT_EQ(next.State, HttpState::Finished) << next.ErrorText;
+    EXPECT_EQ(next.BodyText, "/next");
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+// --- Resumed TLS sessions ---------------------------------------------------------------------------------
+
+TEST_F(HttpTransportTest, ANewConnectionToAHostResumesItsSessionAndAnotherServerIsStillChecked) {
+    TestHttpServer server(&certs.local); // one request per connection
+    server.SetResponse(TestHttpServer::Response(200, "OK", "hi"));
+    TestHttpServer impostor(&certs.addressOnly);
+    TempFile both(certs.local.certificatePem + certs.addressOnly.certificatePem);
+    BeastHttpTransport transport(both.Path());
+
+    for (int i = 0; i < 3; ++i) {
+        const HttpResponse response = SendAndWait(transport, Get(server.Url("localhost", "/")));
+        ASSERT_EQ(response.State, HttpState::Finished) << response.ErrorText;
+    }
+    EXPECT_EQ(server.Connections(), 3);
+    EXPECT_EQ(server.ResumedHandshakes(), 2) << "a full handshake once, then resumed ones";
+
+    // Another server under the same name, with a trusted certificate that does not name it, knows nothing of
+    // the session: a full handshake, whose checks refuse it.
+    const HttpResponse refused = SendAndWait(transport, Get(impostor.Url("localhost", "/")));
+    EXPECT_EQ(refused.State, HttpState::Error);
+    EXPECT_NE(refused.ErrorText.find("hostname mismatch"), std::string::npos) << refused.ErrorText;
+    EXPECT_EQ(impostor.ResumedHandshakes(), 0);
+    EXPECT_TRUE(impostor.Requests().empty());
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <unistd.h>
 #include <memory>
 
 using namespace Engine::Net;
@@ -61,4 +65,44 @@ TEST(Tls, AnUnreadableCaFileIsReportedEachTime) {
         Context c("/nonexistent/ca.pem");
         EXPECT_NE(c.problem.find("cannot load the CA file /nonexistent/ca.pem"), std::string::npos) << c.problem;
     }
+}
+
+// Beside the certificate folder, a bundle named by SSL_CERT_FILE is read only when a chain needs a certificate
+// that neither the CA file nor the folder has: at that moment, not before.
+TEST(Tls, TheBundleBesideTheFolderIsReadOnTheFirstLookUpThatNeedsIt) {
+    const auto& certs = TestCertificates::Get();
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("boardgames-tls-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    TempFile bundle(certs.elsewhere.certificatePem);
+    TempFile ca(certs.local.certificatePem);
+    struct Restore {
+        std::optional<std::string> dir, file;
+        static std::optional<std::string> Get(const char* name) {
+            const char* v = std::getenv(name);
+            return v ? std::optional<std::string>(v) : std::nullopt;
+        }
+        static void Set(const char* name, const std::optional<std::string>& v) {
+            if (v)
+                setenv(name, v->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+        ~Restore() {
+            Set(X509_get_default_cert_dir_env(), dir);
+            Set(X509_get_default_cert_file_env(), file);
+        }
+    } restore{Restore::Get(X509_get_default_cert_dir_env()), Restore::Get(X509_get_default_cert_file_env())};
+    setenv(X509_get_default_cert_dir_env(), folder.c_str(), 1);
+    setenv(X509_get_default_cert_file_env(), bundle.Path().c_str(), 1);
+
+    Context c(ca.Path());
+    EXPECT_EQ(c.problem, "");
+    EXPECT_TRUE(Trusts(c, certs.local.certificatePem)) << "anchored in the CA file";
+    // not read yet: what the bundle holds when it is first needed is what counts
+    std::ofstream(bundle.Path(), std::ios::binary | std::ios::trunc) << certs.addressOnly.certificatePem;
+    EXPECT_TRUE(Trusts(c, certs.addressOnly.certificatePem));
+    EXPECT_FALSE(Trusts(c, certs.elsewhere.certificatePem));
+    EXPECT_TRUE(Trusts(c, certs.local.certificatePem));
+    std::filesystem::remove_all(folder);
 }

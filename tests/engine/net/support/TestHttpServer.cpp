@@ -10,6 +10,7 @@
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -44,6 +45,8 @@ struct TestHttpServer::Impl {
         asio::streambuf buffer;
         RecordedRequest request;
         std::string answer;
+        int served = 0;      // requests answered on this connection
+        bool waited = false; // the next request has begun to arrive
 
         Connection(Impl& s, tcp::socket socket) : server(s), stream(std::move(socket), s.ssl) {}
 
@@ -65,12 +68,35 @@ struct TestHttpServer::Impl {
                 if (const char* sni =
                         SSL_get_servername(self->stream.native_handle(), TLSEXT_NAMETYPE_host_name))
                     self->request.serverName = sni;
+                if (SSL_session_reused(self->stream.native_handle()) == 1) {
+                    std::lock_guard lock(self->server.mutex);
+                    ++self->server.resumed;
+                }
                 self->ReadHead();
             });
         }
 
+        void Close() {
+            ErrorCode ignored;
+            stream.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
+            stream.next_layer().close(ignored);
+        }
+
         void ReadHead() {
             auto self = shared_from_this();
+            if (served > 0 && !waited) {
+                // between requests: what to do is decided when the next one arrives
+                server.waiting.push_back(self);
+                stream.next_layer().async_wait(tcp::socket::wait_read, [self](ErrorCode ec) {
+                    if (ec) return;
+                    // what is left unread makes the close a reset
+                    if (self->server.CurrentBehaviour() == Behaviour::CloseUnread) return self->Close();
+                    self->waited = true;
+                    self->ReadHead();
+                });
+                return;
+            }
+            waited = false;
             WithStream([&](auto& s) {
                 asio::async_read_until(s, buffer, "\r\n\r\n", [self](ErrorCode ec, std::size_t n) {
                     if (ec) return;
@@ -121,13 +147,15 @@ struct TestHttpServer::Impl {
             buffer.consume(contentLength);
             auto behaviour = server.Record(request);
             if (behaviour == Behaviour::NeverAnswer) return server.Hold(shared_from_this());
+            if (behaviour == Behaviour::CloseUnanswered && served > 0) return Close();
             answer = server.Answer(request);
             auto self = shared_from_this();
             WithStream([&](auto& s) {
-                asio::async_write(s, asio::buffer(answer), [self](ErrorCode, std::size_t) {
-                    ErrorCode ignored;
-                    self->stream.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
-                    self->stream.next_layer().close(ignored);
+                asio::async_write(s, asio::buffer(answer), [self](ErrorCode ec, std::size_t) {
+                    if (ec || !self->server.KeepAlive()) return self->Close();
+                    ++self->served;
+                    self->request = RecordedRequest{{}, {}, {}, {}, self->request.serverName};
+                    self->ReadHead();
                 });
             });
         }
@@ -149,6 +177,10 @@ struct TestHttpServer::Impl {
     void Accept() {
         acceptor.async_accept([this](ErrorCode ec, tcp::socket socket) {
             if (ec) return;
+            {
+                std::lock_guard lock(mutex);
+                ++connections;
+            }
             std::make_shared<Connection>(*this, std::move(socket))->Start();
             Accept();
         });
@@ -176,17 +208,26 @@ struct TestHttpServer::Impl {
 
     void Hold(std::shared_ptr<Connection> c) { held.push_back(std::move(c)); } // I/O thread
 
+    bool KeepAlive() {
+        std::lock_guard lock(mutex);
+        return keepAlive;
+    }
+
     asio::ssl::context ssl; // outlives the io_context and the connections its handlers still hold
     asio::io_context io;
     tcp::acceptor acceptor;
     bool tls;
     std::uint16_t port = 0;
     std::vector<std::shared_ptr<Connection>> held;
+    std::vector<std::weak_ptr<Connection>> waiting; // kept alive, between requests (I/O thread)
 
     mutable std::mutex mutex;
     Behaviour behaviour = Behaviour::Answer;
     Responder responder;
     std::vector<RecordedRequest> requests;
+    bool keepAlive = false;
+    int connections = 0;
+    int resumed = 0;
 
     std::thread thread;
 };
@@ -205,6 +246,32 @@ std::string TestHttpServer::Url(const std::string& host, const std::string& path
 void TestHttpServer::SetBehaviour(Behaviour behaviour) {
     std::lock_guard lock(_impl->mutex);
     _impl->behaviour = behaviour;
+}
+
+void TestHttpServer::SetKeepAlive(bool keepAlive) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->keepAlive = keepAlive;
+}
+
+void TestHttpServer::CloseIdleConnections() {
+    std::promise<void> closed;
+    asio::post(_impl->io, [this, &closed] {
+        for (auto& weak : _impl->waiting)
+            if (auto c = weak.lock()) c->Close();
+        _impl->waiting.clear();
+        closed.set_value();
+    });
+    closed.get_future().wait();
+}
+
+int TestHttpServer::Connections() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->connections;
+}
+
+int TestHttpServer::ResumedHandshakes() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->resumed;
 }
 
 void TestHttpServer::SetResponder(Responder responder) {
