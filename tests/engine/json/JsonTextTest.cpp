@@ -101,7 +101,9 @@ TEST(JsonText, ReadsEveryTextAsTheLibraryDoes) {
         const auto ours = Engine::Json::TryParse(text);
         const auto library = Engine::Json::Detail::TryParseWithLibrary(text);
         ASSERT_EQ(ours.has_value(), library.has_value()) << text;
-        if (ours) EXPECT_TRUE(Engine::Testing::SameJson(*ours, *library)) << text << " read as " << ours->dump();
+        if (ours) {
+            EXPECT_TRUE(Engine::Testing::SameJson(*ours, *library)) << text << " read as " << ours->dump();
+        }
     }
     // A repeated key keeps its first place in a wide object too.
     std::string wide = "{";
