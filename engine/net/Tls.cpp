@@ -8,7 +8,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <deque>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -142,18 +141,14 @@ TrustStores& Stores() {
     return stores;
 }
 
-// TLS sessions to resume, per host and certificate store: a session is offered only to the host name or
-// address whose certificate was verified, against the same trusted certificates, when it was made. A server
-// that did not issue it makes a full handshake, with every check, instead. Each session is offered once (a
-// server sends one or more with every handshake), the newest first.
+// TLS sessions to resume, the newest per host and certificate store: a session is offered only to the host
+// name or address whose certificate was verified, against the same trusted certificates, when it was made.
+// A server that did not issue it makes a full handshake, with every check, instead.
 class SessionCache {
 public:
-    static constexpr std::size_t kPerHost = 8;
-
     ~SessionCache() {
-        for (auto& [key, sessions] : _sessions)
-            for (SSL_SESSION* session : sessions)
-                SSL_SESSION_free(session);
+        for (auto& [key, session] : _sessions)
+            SSL_SESSION_free(session);
     }
 
     static std::string KeyFor(const SSL* ssl, const std::string& host) {
@@ -164,22 +159,20 @@ public:
     // Takes over the reference.
     void Put(const std::string& key, SSL_SESSION* session) {
         std::lock_guard lock(_mutex);
-        auto& sessions = _sessions[key];
-        sessions.push_back(session);
-        if (sessions.size() > kPerHost) {
-            SSL_SESSION_free(sessions.front());
-            sessions.pop_front();
+        auto [it, added] = _sessions.try_emplace(key, session);
+        if (!added) {
+            SSL_SESSION_free(it->second);
+            it->second = session;
         }
     }
 
-    // Hands over the newest session and its reference, or null.
-    SSL_SESSION* Take(const std::string& key) {
+    // A new reference, or null.
+    SSL_SESSION* Get(const std::string& key) {
         std::lock_guard lock(_mutex);
         auto it = _sessions.find(key);
-        if (it == _sessions.end() || it->second.empty()) return nullptr;
-        SSL_SESSION* session = it->second.back();
-        it->second.pop_back();
-        return session;
+        if (it == _sessions.end()) return nullptr;
+        SSL_SESSION_up_ref(it->second);
+        return it->second;
     }
 
     // The connection's key, kept with it until the server sends a session.
@@ -193,7 +186,7 @@ public:
 
 private:
     std::mutex _mutex;
-    std::map<std::string, std::deque<SSL_SESSION*>> _sessions;
+    std::map<std::string, SSL_SESSION*> _sessions;
 };
 
 SessionCache& Sessions() {
@@ -248,7 +241,7 @@ std::string ExpectPeer(ssl_st* ssl, const std::string& host) {
 std::string ConfigureConnection(ssl_st* ssl, const std::string& host) {
     if (std::string problem = ExpectPeer(ssl, host); !problem.empty()) return problem;
     const std::string key = SessionCache::KeyFor(ssl, host);
-    if (SSL_SESSION* session = Sessions().Take(key)) {
+    if (SSL_SESSION* session = Sessions().Get(key)) {
         SSL_set_session(ssl, session);
         SSL_SESSION_free(session);
     }

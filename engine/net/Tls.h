@@ -15,9 +15,9 @@ namespace Engine::Net::Tls {
 std::string ConfigureClientContext(ssl_ctx_st* context, const std::string& caFile);
 
 // Sets SNI (host names only: an IP literal is not a valid server name) and the name or address that the
-// certificate must match, and offers the newest session not yet offered that was made with this host under
-// the same trusted certificates, for an abbreviated handshake (a server that did not issue it makes a full
-// one). Returns an error text, empty on success.
+// certificate must match, and offers the newest session made with this host under the same trusted
+// certificates, for an abbreviated handshake (a server that did not issue it makes a full one). Returns an
+// error text, empty on success.
 std::string ConfigureConnection(ssl_st* ssl, const std::string& host);
 
 // What went wrong in a failed handshake: the certificate check's verdict when that is what failed,
