@@ -11,8 +11,9 @@ std::vector<std::string> OpenPopups();
 std::vector<std::string> OpenPanels();
 
 // Every string a person can read now: the visible texts, the labels of buttons and toggles, the values of
-// input fields and, for an empty field, its placeholder. Markup is removed; logical order.
-std::vector<std::string> VisibleTexts();
+// input fields and, for an empty field, its placeholder. Markup is removed; logical order. The list is kept
+// until the screen changes: it stays valid until the next call.
+const std::vector<std::string>& VisibleTexts();
 
 // The whole screen: "scene NAME", then "popups: ..." and "panels: ..." when there are any, then the
 // indented tree of the visible widgets, each with its kind, text, state and short path. With visualOrder,

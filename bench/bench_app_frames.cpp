@@ -106,7 +106,8 @@ void BM_LudoMatchFrame(benchmark::State& state) {
     std::ostream nullOut(&nullBuffer);
     std::vector<int64_t> frames;
     std::vector<int64_t> presenter;
-    size_t contentFrames = 0, layoutFrames = 0;
+    std::vector<int64_t> steps; // the frame alone, without the script's checks between frames
+    size_t contentFrames = 0, layoutFrames = 0, structureFrames = 0;
     double processCpu = 0;
     for (auto _ : state) {
         if (!server.Post("/__test/reset", "{}") ||
@@ -130,7 +131,7 @@ void BM_LudoMatchFrame(benchmark::State& state) {
 
         App::FrameStepper stepper(std::nullopt);
         int64_t frameStart = -1;
-        uint64_t content = 0, layout = 0;
+        uint64_t content = 0, layout = 0, structure = 0;
         double lastProcess = ProcessCpuSeconds();
         App::Host host;
         host.step = [&] {
@@ -143,13 +144,17 @@ void BM_LudoMatchFrame(benchmark::State& state) {
                 processCpu += process - lastProcess;
                 contentFrames += content != Engine::ScreenChanges::ContentGeneration();
                 layoutFrames += layout != Engine::ScreenChanges::LayoutGeneration();
+                structureFrames += structure != Engine::ScreenChanges::StructureGeneration();
             }
             frameStart = inMatch ? now : -1;
             PresenterNs() = 0;
             content = Engine::ScreenChanges::ContentGeneration();
             layout = Engine::ScreenChanges::LayoutGeneration();
+            structure = Engine::ScreenChanges::StructureGeneration();
             lastProcess = process;
-            return stepper.Step();
+            const bool ran = stepper.Step();
+            if (inMatch) steps.push_back(ThreadCpuNs() - now);
+            return ran;
         };
         const App::ScriptResult result = App::RunScript(*lines, SCRIPT, std::move(host));
         Presenter().reset();
@@ -180,9 +185,12 @@ void BM_LudoMatchFrame(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["content_changed"] = static_cast<double>(contentFrames);
     state.counters["layout_changed"] = static_cast<double>(layoutFrames);
+    state.counters["structure_changed"] = static_cast<double>(structureFrames);
     std::sort(presenter.begin(), presenter.end());
     state.counters["presenter_us_p99"] = static_cast<double>(presenter[presenter.size() * 99 / 100]) / 1000.0;
     state.counters["presenter_us_max"] = static_cast<double>(presenter.back()) / 1000.0;
+    std::sort(steps.begin(), steps.end());
+    state.counters["step_us_p99"] = static_cast<double>(steps[steps.size() * 99 / 100]) / 1000.0;
     state.counters["main_us_p50"] = percentile(0.50);
     state.counters["main_us_p90"] = percentile(0.90);
     state.counters["main_us_p99"] = percentile(0.99);

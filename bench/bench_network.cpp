@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -249,7 +250,30 @@ double Median(std::vector<double> values) {
 }
 
 constexpr int kWarmUpRuns = 2;
-constexpr int kRuns = 20;
+constexpr int kRuns = 40;
+
+// The per-run ratios ours / theirs, kept by which client the server wrote to first.
+struct Ratios {
+    std::vector<double> all, oursFirst, theirsFirst;
+    void Add(double ratio, bool wroteOursFirst) {
+        all.push_back(ratio);
+        (wroteOursFirst ? oursFirst : theirsFirst).push_back(ratio);
+    }
+    // The median of the runs, their spread, the median of each order (how much the order alone moves the
+    // figure), and the median over each run of one order with the run of the other that follows it of
+    // the geometric mean of their two ratios, where the order's share cancels out.
+    void Report(benchmark::State& state, const std::string& name) const {
+        state.counters[name] = Median(all);
+        state.counters["ratio_min"] = *std::min_element(all.begin(), all.end());
+        state.counters["ratio_max"] = *std::max_element(all.begin(), all.end());
+        state.counters["ratio_ours_first"] = Median(oursFirst);
+        state.counters["ratio_theirs_first"] = Median(theirsFirst);
+        std::vector<double> paired;
+        for (size_t k = 0; k < oursFirst.size() && k < theirsFirst.size(); ++k)
+            paired.push_back(std::sqrt(oursFirst[k] * theirsFirst[k]));
+        state.counters["ratio_order_paired"] = Median(paired);
+    }
+};
 
 // Latency: events 2 ms apart; per run each client's median, then the median of the runs and the
 // median of the per-run ratios. Warm-up runs are left out; the first client of the broadcast alternates.
@@ -259,13 +283,14 @@ void BM_SocketEventLatency(benchmark::State& state) {
     try {
         Pair& pair = ThePair();
         for (auto _ : state) {
-            std::vector<double> ours, theirs, ratios, ourAll, theirAll;
+            std::vector<double> ours, theirs, ourAll, theirAll;
+            Ratios ratios;
             for (int i = 0; i < kWarmUpRuns + kRuns; ++i) {
                 auto [o, t] = pair.Run(kEvents, 2, frameBytes, i % 2 == 0);
                 if (i < kWarmUpRuns) continue;
                 ours.push_back(Median(o.latenciesMs));
                 theirs.push_back(Median(t.latenciesMs));
-                ratios.push_back(ours.back() / theirs.back());
+                ratios.Add(ours.back() / theirs.back(), i % 2 == 0);
                 ourAll.insert(ourAll.end(), o.latenciesMs.begin(), o.latenciesMs.end());
                 theirAll.insert(theirAll.end(), t.latenciesMs.begin(), t.latenciesMs.end());
             }
@@ -274,9 +299,7 @@ void BM_SocketEventLatency(benchmark::State& state) {
             state.counters["js_p50_us"] = Median(theirs) * 1000;
             state.counters["ours_p99_us"] = Percentile(ourAll, 0.99) * 1000;
             state.counters["js_p99_us"] = Percentile(theirAll, 0.99) * 1000;
-            state.counters["ours_over_js_p50"] = Median(ratios);
-            state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-            state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+            ratios.Report(state, "ours_over_js_p50");
         }
         state.counters["runs"] = kRuns;
         state.counters["events_per_run"] = kEvents;
@@ -294,21 +317,20 @@ void BM_SocketEventThroughput(benchmark::State& state) {
     try {
         Pair& pair = ThePair();
         for (auto _ : state) {
-            std::vector<double> ours, theirs, ratios, server;
+            std::vector<double> ours, theirs, server;
+            Ratios ratios;
             for (int i = 0; i < kWarmUpRuns + kRuns; ++i) {
                 auto [o, t] = pair.Run(kEvents, 0, frameBytes, i % 2 == 0);
                 if (i < kWarmUpRuns) continue;
                 ours.push_back(o.EventsPerSecond());
                 theirs.push_back(t.EventsPerSecond());
-                ratios.push_back(ours.back() / theirs.back());
+                ratios.Add(ours.back() / theirs.back(), i % 2 == 0);
                 server.push_back(o.ServerEventsPerSecond());
             }
             state.SetIterationTime(kEvents / Median(ours));
             state.counters["ours_events_per_s"] = Median(ours);
             state.counters["js_events_per_s"] = Median(theirs);
-            state.counters["ours_over_js"] = Median(ratios);
-            state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-            state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+            ratios.Report(state, "ours_over_js");
             const auto half = server.begin() + static_cast<std::ptrdiff_t>(server.size() / 2);
             state.counters["server_sends_per_s_first_half"] = Median({server.begin(), half});
             state.counters["server_sends_per_s_second_half"] = Median({half, server.end()});

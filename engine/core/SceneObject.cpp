@@ -39,7 +39,25 @@ std::vector<std::shared_ptr<SceneObject>> PreOrderList(SceneObject& root) {
 }
 } // namespace
 
+// ---------------- ScreenChanges ----------------
+
+void ScreenChanges::ContentOf(SceneObject* object) {
+    if (!object) {
+        Content();
+        return;
+    }
+    ++s_content;
+    ++s_drawing;
+    object->_contentStamp = s_content;
+    for (SceneObject* o = object; o; o = o->_parent)
+        o->_subtreeContentStamp = s_content;
+}
+
 // ---------------- Component ----------------
+
+void Component::MarkContent() const {
+    ScreenChanges::ContentOf(_owner);
+}
 
 Transform& Component::GetTransform() const {
     return _owner->GetTransform();

@@ -48,6 +48,10 @@ public:
     virtual void OnLeaveActiveHierarchy() {}
     virtual void OnDeath() {}
 
+protected:
+    // What this component shows as text or state changed (ScreenChanges::ContentOf its object).
+    void MarkContent() const;
+
 private:
     friend class SceneObject;
     friend class World;
@@ -108,7 +112,13 @@ public:
     Scene* GetScene() const;
     SceneObject* FindChild(const std::string& name) const;
 
+    // The content generation (ScreenChanges) of the last change to what the widgets of this object show,
+    // and of the last such change to it or to any object below it.
+    uint64_t ContentStamp() const { return _contentStamp; }
+    uint64_t SubtreeContentStamp() const { return _subtreeContentStamp; }
+
 private:
+    friend class ScreenChanges;
     friend class World;
     friend class Scene;
     friend class Scenes;
@@ -126,6 +136,8 @@ private:
     Scene* _scene = nullptr; // set on roots only
     std::vector<std::shared_ptr<SceneObject>> _children;
     std::vector<std::shared_ptr<Component>> _components;
+    uint64_t _contentStamp = 0;
+    uint64_t _subtreeContentStamp = 0;
 };
 
 // Position, rotation and scale; the hierarchy itself lives on the scene object.

@@ -4,6 +4,8 @@
 
 namespace Engine {
 
+class SceneObject;
+
 // Counters of the changes to the loaded scenes that presenters and the layouts phase care about, so that
 // neither has to walk the whole tree every frame to find out whether anything changed. The engine bumps
 // them where the change is made (only when a value really changes).
@@ -15,6 +17,10 @@ namespace Engine {
 //    alpha, fill.
 //  - layout: what the layout groups read: rectangle sizes, the hierarchy, the activity of objects, the
 //    properties of the groups.
+// A content change made on one object (ContentOf) also stamps that object, and every object above it, with
+// the content generation it reached, so that a presenter that keeps what it read of each object reads again
+// only the objects stamped after its last look. A content change of no one object (Content, and every
+// structure change) makes everything kept stale: ContentEverywhereGeneration.
 class ScreenChanges {
 public:
     static void Structure() {
@@ -24,24 +30,31 @@ public:
     static void Content() {
         ++s_content;
         ++s_drawing;
+        s_everywhere = s_content;
     }
+    // The texts or states of the widgets of this object changed (null: of some object, as Content).
+    static void ContentOf(SceneObject* object);
     static void Drawing() { ++s_drawing; }
     static void Layout() { ++s_layout; }
     static uint64_t StructureGeneration() { return s_structure; }
     static uint64_t ContentGeneration() { return s_content; }
     static uint64_t DrawingGeneration() { return s_drawing; }
     static uint64_t LayoutGeneration() { return s_layout; }
+    // The content generation of the last change that was not made on one object.
+    static uint64_t ContentEverywhereGeneration() { return s_everywhere; }
 
 private:
     static inline uint64_t s_structure = 1;
+    static inline uint64_t s_everywhere = 1;
     static inline uint64_t s_content = 1;
     static inline uint64_t s_drawing = 1;
     static inline uint64_t s_layout = 1;
 };
 
-// Sets field to value and bumps the counter given (ScreenChanges::Content, ::Drawing) when that changed it.
-template <class T, class U>
-bool SetAndMark(T& field, U&& value, void (*mark)()) {
+// Sets field to value and calls mark (ScreenChanges::Content, ::Drawing, a component's MarkContent) when
+// that changed it.
+template <class T, class U, class Mark>
+bool SetAndMark(T& field, U&& value, Mark&& mark) {
     if (field == value) return false;
     field = std::forward<U>(value);
     mark();

@@ -17,6 +17,12 @@ Value Parse(std::string_view text);
 // Parses a whole text; none when it does not parse.
 std::optional<Value> TryParse(std::string_view text);
 
+namespace Detail {
+// The same through the JSON library's own parser, which Parse and TryParse give the texts their faster
+// reader does not take: the yardstick that reader is checked against (tests, fuzz target).
+std::optional<Value> TryParseWithLibrary(std::string_view text);
+} // namespace Detail
+
 template <Serializable T>
 Value ToJson(const T& model) {
     return Serializer<T>::Write(model);

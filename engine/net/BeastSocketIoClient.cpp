@@ -20,7 +20,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/detail/hybi13.hpp>
@@ -75,6 +74,11 @@ Endpoint ParseAddress(const std::string& address) {
     return e;
 }
 
+// The message a read left in the buffer (a flat buffer holds it in one piece).
+std::string_view FrameText(const beast::flat_buffer& buffer) {
+    return {static_cast<const char*>(buffer.data().data()), buffer.size()};
+}
+
 class IoSide;
 
 // ---------------------------------------------------------------------------------------------------------
@@ -94,26 +98,32 @@ struct MainState : std::enable_shared_from_this<MainState> {
     std::mt19937 random;
 
     ISocketIoClient::HeaderProvider provider;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<ISocketIoClient::EventHandler>>> events;
+    struct EventHandlers {
+        std::string label; // the event's name in quotes, for log lines
+        std::vector<std::shared_ptr<ISocketIoClient::EventHandler>> handlers;
+    };
+    std::unordered_map<std::string, EventHandlers> events;
     std::vector<std::shared_ptr<ISocketIoClient::ConnectHandler>> onConnect;
     std::vector<std::shared_ptr<ISocketIoClient::DisconnectHandler>> onDisconnect;
     std::vector<std::shared_ptr<ISocketIoClient::ErrorHandler>> onError;
     std::vector<std::shared_ptr<ISocketIoClient::ReconnectingHandler>> onReconnecting;
 
     // Runs the handlers bound when the dispatch began, stopping as soon as the client is closed (a handler
-    // may close it, or destroy it: the caller holds this state alive).
+    // may close it, or destroy it: the caller holds this state alive). Handlers are only ever added, at the
+    // end, so the first n are those; each is held while it runs. `what` names them in a log line.
     template <class Handler, class... Args>
-    void Dispatch(const std::vector<std::shared_ptr<Handler>>& handlers, const std::string& what,
+    void Dispatch(const std::vector<std::shared_ptr<Handler>>& handlers, std::string_view what,
                   const Args&... args) {
-        auto snapshot = handlers;
-        for (const auto& handler : snapshot) {
+        const std::size_t count = handlers.size();
+        for (std::size_t i = 0; i < count; ++i) {
             if (closed) return;
+            const std::shared_ptr<Handler> handler = handlers[i];
             try {
                 (*handler)(args...);
             } catch (const std::exception& e) {
-                Console::Error("Socket.IO " + what + " handler threw: " + e.what());
+                Console::Error("Socket.IO " + std::string(what) + " handler threw: " + e.what());
             } catch (...) {
-                Console::Error("Socket.IO " + what + " handler threw a non-standard exception");
+                Console::Error("Socket.IO " + std::string(what) + " handler threw a non-standard exception");
             }
         }
     }
@@ -372,16 +382,19 @@ private:
             }
             return End("connection lost: " + ec.message());
         }
-        const bool text = _ws.got_text();
-        std::string frame = beast::buffers_to_string(_buffer.data());
+        // Binary frames only carry attachments of binary packets, which this client drops. The frame is
+        // read where Beast put it.
+        if (_ws.got_text()) Handle(FrameText(_buffer));
         _buffer.consume(_buffer.size());
-        // Binary frames only carry attachments of binary packets, which this client drops.
-        if (text) Handle(frame);
-        // While closing, reading goes on so that the close handshake completes.
-        if (!_ended) Read();
+        // While closing, reading goes on so that the close handshake completes. The next read starts from
+        // the I/O queue, so that what this frame queued for the main thread runs first.
+        if (!_ended)
+            asio::post(_io->Io(), [self = Self()] {
+                if (!self->_ended) self->Read();
+            });
     }
 
-    void Handle(const std::string& frame) {
+    void Handle(std::string_view frame) {
         SocketIoPacket packet = SocketIoProtocol::Decode(frame);
         if (_phase == Phase::Opening) {
             if (packet.Kind == SocketIoPacketKind::Malformed)
@@ -593,7 +606,7 @@ void MainState::OnEvent(std::uint64_t gen, const std::string& name, const nlohma
     if (closed || gen != generation || !connected) return;
     auto it = events.find(name);
     if (it == events.end()) return;
-    Dispatch(it->second, "'" + name + "'", arg);
+    Dispatch(it->second.handlers, it->second.label, arg);
 }
 
 void MainState::OnEnded(std::uint64_t gen, const std::string& text) {
@@ -659,7 +672,9 @@ void BeastSocketIoClient::SetHeaderProvider(HeaderProvider provider) {
 }
 
 void BeastSocketIoClient::On(const std::string& event, EventHandler handler) {
-    _impl->state->events[event].push_back(std::make_shared<EventHandler>(std::move(handler)));
+    auto& bound = _impl->state->events[event];
+    if (bound.label.empty()) bound.label = "'" + event + "'";
+    bound.handlers.push_back(std::make_shared<EventHandler>(std::move(handler)));
 }
 
 void BeastSocketIoClient::OnConnect(ConnectHandler handler) {
@@ -804,8 +819,7 @@ BeastSocketIoClient::Replay BeastSocketIoClient::ReadFrames(std::string_view byt
         ws.read(buffer, ec);
         if (ec) break;
         // Binary frames only carry attachments of binary packets, which the client drops.
-        if (ws.got_text())
-            replay.Packets.push_back(SocketIoProtocol::Decode(beast::buffers_to_string(buffer.data())));
+        if (ws.got_text()) replay.Packets.push_back(SocketIoProtocol::Decode(FrameText(buffer)));
         buffer.consume(buffer.size());
     }
     replay.End = ec == websocket::error::message_too_big

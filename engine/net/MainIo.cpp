@@ -39,7 +39,9 @@ public:
             // run_one_until wakes at least once a second; with no deadline there is no need to
             const std::size_t ran =
                 deadline == std::chrono::steady_clock::time_point::max() ? _io.run_one() : _io.run_one_until(deadline);
-            if (ran > 0) PollSome();
+            // Once a completion has queued a job (a socket event), the job runs first, in the drain that
+            // follows; the rest of what is ready waits for that drain's poll.
+            if (ran > 0) PollSome(/*untilJob=*/true);
         });
         _woken.store(false);
     }
@@ -85,9 +87,12 @@ public:
     }
 
 private:
-    // What is ready, within bounds: a stream that never pauses must not hold up the frames.
-    void PollSome() {
-        for (int i = 0; i < kMaxHandlersPerPoll && _io.poll_one() > 0; ++i) {
+    // What is ready, within bounds: a stream that never pauses must not hold up the frames. With untilJob,
+    // no more once the main thread has a job.
+    void PollSome(bool untilJob = false) {
+        for (int i = 0; i < kMaxHandlersPerPoll; ++i) {
+            if (untilJob && MainThread::HasPending()) return;
+            if (_io.poll_one() == 0) return;
         }
     }
 

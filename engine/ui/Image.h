@@ -11,7 +11,7 @@ enum class ImageType { Simple, Sliced, Tiled, Filled };
 class Image : public Graphic {
 public:
     const std::string& Sprite() const { return _sprite; }
-    void SetSprite(std::string name) { SetAndMark(_sprite, std::move(name), &ScreenChanges::Content); }
+    void SetSprite(std::string name) { SetAndMark(_sprite, std::move(name), [this] { MarkContent(); }); }
     ImageType Type() const { return _type; }
     void SetType(ImageType type) { SetAndMark(_type, type, &ScreenChanges::Drawing); }
     // 0-1; values outside are clamped.
@@ -24,7 +24,7 @@ public:
     // A picture that carries meaning (an avatar, a frame, a mark, a die face): the text presenters show its
     // sprite, so that a person or a script reading the screen can tell what it is.
     bool IsNamedOnScreen() const { return _namedOnScreen; }
-    void SetNamedOnScreen(bool named) { SetAndMark(_namedOnScreen, named, &ScreenChanges::Content); }
+    void SetNamedOnScreen(bool named) { SetAndMark(_namedOnScreen, named, [this] { MarkContent(); }); }
 
 private:
     std::string _sprite;

@@ -9,13 +9,13 @@ void InputField::SetText(std::string text) {
     if (text == _text) return;
     auto keep = shared_from_this();
     _text = std::move(text);
-    ScreenChanges::Content();
+    MarkContent();
     ShowValue();
     _onValueChanged.Invoke(_text);
 }
 
 void InputField::SetTextWithoutNotify(std::string text) {
-    SetAndMark(_text, std::move(text), &ScreenChanges::Content);
+    SetAndMark(_text, std::move(text), [this] { MarkContent(); });
     ShowValue();
 }
 
@@ -26,6 +26,7 @@ void InputField::SetTextComponent(Ref<Ui::Text> text) {
 
 void InputField::SetPlaceholder(Ref<Ui::Text> text) {
     _placeholder = std::move(text);
+    MarkContent(); // the field is described with its placeholder
     ShowValue();
 }
 

@@ -8,7 +8,7 @@ namespace Engine::Ui {
 class Selectable : public Behaviour {
 public:
     bool IsInteractable() const { return _interactable; }
-    void SetInteractable(bool interactable) { SetAndMark(_interactable, interactable, &ScreenChanges::Content); }
+    void SetInteractable(bool interactable) { SetAndMark(_interactable, interactable, [this] { MarkContent(); }); }
     bool IsClickable() const;
     // This object is the current selection.
     bool IsSelected() const;

@@ -19,7 +19,7 @@ void Slider::Set(float value, bool notify) {
     if (next == _value) return;
     auto keep = shared_from_this();
     _value = next;
-    ScreenChanges::Content();
+    MarkContent();
     if (notify) _onValueChanged.Invoke(_value);
 }
 

@@ -27,13 +27,13 @@ void Text::SetRuns(std::vector<TextRun> runs) {
     if (same) return;
     _runs = std::move(runs);
     _parsed.reset();
-    ScreenChanges::Content();
+    MarkContent();
 }
 
 void Text::SetRichText(bool richText) {
     if (richText == _richText) return;
     _richText = richText;
-    ScreenChanges::Content();
+    MarkContent();
     _parsed.reset();
 }
 

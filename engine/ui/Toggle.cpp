@@ -27,7 +27,7 @@ void Toggle::Set(bool on, bool notify) {
             group->NotifyToggleOn(*this, notify);
         }
     }
-    if (_isOn != was) ScreenChanges::Content();
+    if (_isOn != was) MarkContent();
     if (_isOn != was && notify) _onValueChanged.Invoke(_isOn);
 }
 

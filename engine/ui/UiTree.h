@@ -35,6 +35,9 @@ public:
     // or input field is that widget's label and is not listed on its own.
     static std::vector<UiWidget> VisibleWidgets();
 
+    // The visible objects, in drawing order.
+    static std::vector<SceneObject*> VisibleObjects();
+
     // An indented tree of the visible objects that hold widgets or have such below them; each widget with
     // its kind, text, state and short path. With visualOrder, texts are given in visual order.
     static std::string Dump(bool visualOrder = false);

@@ -3,6 +3,7 @@
 #include "engine/json/Json.h"
 #include "engine/json/JsonReadError.h"
 #include "engine/json/MaskStringValues.h"
+#include "engine/testing/SameJson.h"
 #include "fuzz/support/FuzzSupport.h"
 
 #include <vector>
@@ -31,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         threw = true;
     }
     FUZZ_CHECK(threw == !value.has_value());
+    // The fast reader takes what the library takes, and reads it the same.
+    const auto library = Engine::Json::Detail::TryParseWithLibrary(text);
+    FUZZ_CHECK(library.has_value() == value.has_value());
+    if (value) FUZZ_CHECK(Engine::Testing::SameJson(*value, *library));
     if (!value) return 0;
 
     const std::string dumped = Engine::Json::Dump(*value);
