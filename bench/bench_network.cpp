@@ -4,7 +4,8 @@
 //    128 bytes and 1.6 kB: both clients stay connected to the one server for the whole program and take
 //    the same broadcasts (which of them the server writes to first alternates from run to run); stamps and
 //    arrivals are read off one clock (CLOCK_MONOTONIC); warm-up runs are left out; the counters give our
-//    figure, theirs, the median of the per-run ratios and their spread;
+//    figure, theirs, the median of the per-run ratios and their spread, the median of each start order,
+//    and the order-paired ratio (see Ratios);
 //  - REST round trips per second, one after another, with BeastHttpTransport (a connection per request).
 // Needs node and the server's packages (scripts/setup.sh).
 #include "engine/core/MainThread.h"

@@ -1,5 +1,6 @@
 #include "engine/json/Json.h"
 #include "engine/core/Console.h"
+#include "engine/text/Utf8.h"
 
 #include <fmt/format.h>
 
@@ -384,24 +385,6 @@ private:
         return true;
     }
 
-    static void AppendUtf8(std::string& out, unsigned cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     bool ReadEscape(std::string& out) {
         if (_p == _end) return false;
         const char c = *_p++;
@@ -437,7 +420,7 @@ private:
                 if (!ReadCodeUnit(low) || low < 0xDC00 || low > 0xDFFF) return false;
                 unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             }
-            AppendUtf8(out, unit);
+            Text::Utf8::Append(out, static_cast<char32_t>(unit));
             return true;
         }
         default:

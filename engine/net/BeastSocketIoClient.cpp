@@ -41,6 +41,13 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
 using Options = BeastSocketIoClient::Options;
+// A connection's I/O objects name the context's own executor rather than the type-erased one: every step
+// of every read goes through it.
+using Executor = asio::io_context::executor_type;
+using TcpSocket = asio::basic_stream_socket<tcp, Executor>;
+using Resolver = asio::ip::basic_resolver<tcp, Executor>;
+using Timer = asio::basic_waitable_timer<std::chrono::steady_clock, asio::wait_traits<std::chrono::steady_clock>,
+                                         Executor>;
 
 // Headers of the upgrade itself, which the provider may not replace.
 bool IsHandshakeHeader(std::string_view name) {
@@ -266,7 +273,7 @@ public:
             return Connect({tcp::endpoint(address, url.Port)});
         }
         _resolver.async_resolve(
-            url.Host, std::to_string(url.Port), [self](ErrorCode ec, tcp::resolver::results_type results) {
+            url.Host, std::to_string(url.Port), [self](ErrorCode ec, Resolver::results_type results) {
                 if (self->_ended) return;
                 if (ec) return self->End("cannot resolve " + self->_io->Address().Host + ": " + ec.message());
                 std::vector<tcp::endpoint> endpoints;
@@ -311,7 +318,7 @@ private:
     }
 
     std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
-    tcp::socket& Socket() { return beast::get_lowest_layer(_ws); }
+    TcpSocket& Socket() { return beast::get_lowest_layer(_ws); }
 
     void Connect(std::vector<tcp::endpoint> endpoints) {
         auto self = Self();
@@ -496,7 +503,7 @@ private:
         _pingTimer.cancel();
         _closeTimer.cancel();
         _resolver.cancel();
-        Socket().shutdown(tcp::socket::shutdown_both, ignored);
+        Socket().shutdown(TcpSocket::shutdown_both, ignored);
         Socket().close(ignored);
         if (auto done = std::move(_onClosed)) done();
     }
@@ -510,10 +517,10 @@ private:
     std::uint64_t _gen;
     HttpHeaders _headers;
     Ws _ws;
-    tcp::resolver _resolver;
-    asio::steady_timer _attemptTimer;
-    asio::steady_timer _pingTimer;
-    asio::steady_timer _closeTimer;
+    Resolver _resolver;
+    Timer _attemptTimer;
+    Timer _pingTimer;
+    Timer _closeTimer;
     websocket::response_type _upgradeResponse;
     beast::flat_buffer _buffer;
     std::deque<std::string> _outbox;
@@ -526,8 +533,8 @@ private:
     bool _ended = false;
 };
 
-using PlainSession = Session<websocket::stream<tcp::socket>, false>;
-using TlsSession = Session<websocket::stream<asio::ssl::stream<tcp::socket>>, true>;
+using PlainSession = Session<websocket::stream<TcpSocket>, false>;
+using TlsSession = Session<websocket::stream<asio::ssl::stream<TcpSocket>>, true>;
 
 void IoSide::ConnectOnIo(std::uint64_t gen, HttpHeaders headers) {
     if (_shuttingDown) return;
