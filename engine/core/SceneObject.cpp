@@ -53,10 +53,27 @@ void ScreenChanges::ContentOf(SceneObject* object) {
         o->_subtreeContentStamp = s_content;
 }
 
+void ScreenChanges::StructureOf(SceneObject* object) {
+    if (!object) {
+        Structure();
+        return;
+    }
+    ++s_structure;
+    ++s_content;
+    ++s_drawing;
+    object->_structureStamp = s_structure;
+    for (SceneObject* o = object; o; o = o->_parent)
+        o->_subtreeStructureStamp = s_structure;
+}
+
 // ---------------- Component ----------------
 
 void Component::MarkContent() const {
     ScreenChanges::ContentOf(_owner);
+}
+
+void Component::MarkStructure() const {
+    ScreenChanges::StructureOf(_owner);
 }
 
 Transform& Component::GetTransform() const {
@@ -74,7 +91,7 @@ std::string Component::DebugName() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled || IsDead()) return;
     _enabled = enabled;
-    ScreenChanges::Structure();
+    ScreenChanges::StructureOf(_owner);
     ScreenChanges::Layout();
     if (!_owner->IsActiveInHierarchy() || World::IsBuilding()) return;
     if (enabled) {
@@ -96,7 +113,6 @@ SceneObject& SceneObject::CreateUi(std::string name, SceneObject* parent) {
 
 SceneObject& SceneObject::CreateImpl(std::string name, SceneObject* parent, bool ui) {
     std::shared_ptr<SceneObject> obj(new SceneObject(std::move(name)));
-    ScreenChanges::Structure();
     ScreenChanges::Layout();
     if (parent) {
         obj->_parent = parent;
@@ -106,6 +122,7 @@ SceneObject& SceneObject::CreateImpl(std::string name, SceneObject* parent, bool
         obj->_scene = &scene;
         scene._roots.push_back(obj);
     }
+    ScreenChanges::StructureOf(obj.get());
     SceneObject& ref = *obj;
     // The transform comes first; it has no callbacks worth waking for.
     if (ui)
@@ -118,7 +135,7 @@ SceneObject& SceneObject::CreateImpl(std::string name, SceneObject* parent, bool
 void SceneObject::AttachComponent(std::shared_ptr<Component> c, bool wantsUpdate) {
     c->_owner = this;
     c->_wantsUpdate = wantsUpdate;
-    ScreenChanges::Structure();
+    ScreenChanges::StructureOf(this);
     Component& ref = *c;
     _components.push_back(std::move(c));
     if (!World::IsBuilding() && IsActiveInHierarchy() && !_destroying && !IsDead()) {
@@ -185,7 +202,7 @@ void SceneObject::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(self));
     if (index != cur) {
-        ScreenChanges::Structure();
+        ScreenChanges::StructureOf(this);
         ScreenChanges::Layout();
     }
 }
@@ -201,8 +218,8 @@ void SceneObject::SetParent(SceneObject* parent) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
     if (it == list.end()) return;
     auto self = *it;
+    ScreenChanges::StructureOf(this); // where it was
     list.erase(it);
-    ScreenChanges::Structure();
     ScreenChanges::Layout();
     if (parent) {
         _parent = parent;
@@ -213,6 +230,7 @@ void SceneObject::SetParent(SceneObject* parent) {
         _scene = scene ? scene : &Scenes::Active();
         _scene->_roots.push_back(std::move(self));
     }
+    ScreenChanges::StructureOf(this); // where it is now
     const bool nowActive = IsActiveInHierarchy();
     if (wasActive && !nowActive) World::Deactivate(*this);
     if (!wasActive && nowActive && !World::IsBuilding()) World::Activate(*this);
@@ -222,7 +240,7 @@ void SceneObject::SetActive(bool active) {
     if (_activeSelf == active || IsDead()) return;
     const bool wasActive = IsActiveInHierarchy();
     _activeSelf = active;
-    ScreenChanges::Structure();
+    ScreenChanges::StructureOf(this);
     ScreenChanges::Layout();
     const bool nowActive = IsActiveInHierarchy();
     if (World::IsBuilding()) return;
@@ -411,7 +429,7 @@ size_t World::UpdateCount() {
 void Destroy(SceneObject& object) {
     if (object._destroying || object.IsDead()) return;
     object._destroying = true;
-    ScreenChanges::Structure();
+    ScreenChanges::StructureOf(&object);
     W().destroyQueue.push_back(object.weak_from_this());
 }
 
@@ -422,7 +440,7 @@ void Destroy(Component& component) {
         return;
     }
     component._destroying = true;
-    ScreenChanges::Structure();
+    ScreenChanges::StructureOf(component._owner);
     W().destroyQueue.push_back(component.weak_from_this());
 }
 
@@ -438,7 +456,7 @@ void World::KillComponent(Component& c) {
 }
 
 void World::Teardown(SceneObject& root) {
-    ScreenChanges::Structure();
+    ScreenChanges::StructureOf(&root);
     ScreenChanges::Layout();
     auto list = PreOrderList(root);
     for (auto& o : list) {
@@ -479,7 +497,7 @@ void World::DestructionPoint() {
             } else if (auto* c = dynamic_cast<Component*>(obj.get())) {
                 TeardownComponent(*c);
                 KillComponent(*c);
-                ScreenChanges::Structure();
+                ScreenChanges::StructureOf(c->_owner);
                 ScreenChanges::Layout();
                 auto& comps = c->_owner->_components;
                 std::erase_if(comps, [&](auto& p) { return p.get() == c; });

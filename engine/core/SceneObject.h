@@ -51,6 +51,8 @@ public:
 protected:
     // What this component shows as text or state changed (ScreenChanges::ContentOf its object).
     void MarkContent() const;
+    // What of its object a listing of the screen shows changed (ScreenChanges::StructureOf its object).
+    void MarkStructure() const;
 
 private:
     friend class SceneObject;
@@ -75,7 +77,9 @@ public:
     static SceneObject& CreateUi(std::string name, SceneObject* parent = nullptr);
 
     const std::string& Name() const { return _name; }
-    void SetName(std::string name) { SetAndMark(_name, std::move(name), &ScreenChanges::Structure); }
+    void SetName(std::string name) {
+        SetAndMark(_name, std::move(name), [this] { ScreenChanges::StructureOf(this); });
+    }
     void SetActive(bool active);
     bool IsActiveSelf() const { return _activeSelf; }
     bool IsActiveInHierarchy() const;
@@ -116,6 +120,10 @@ public:
     // and of the last such change to it or to any object below it.
     uint64_t ContentStamp() const { return _contentStamp; }
     uint64_t SubtreeContentStamp() const { return _subtreeContentStamp; }
+    // The structure generation of the last structure change made at this object, and of the last one made
+    // at it or at any object below it.
+    uint64_t StructureStamp() const { return _structureStamp; }
+    uint64_t SubtreeStructureStamp() const { return _subtreeStructureStamp; }
 
 private:
     friend class ScreenChanges;
@@ -138,6 +146,8 @@ private:
     std::vector<std::shared_ptr<Component>> _components;
     uint64_t _contentStamp = 0;
     uint64_t _subtreeContentStamp = 0;
+    uint64_t _structureStamp = 0;
+    uint64_t _subtreeStructureStamp = 0;
 };
 
 // Position, rotation and scale; the hierarchy itself lives on the scene object.

@@ -21,12 +21,20 @@ class SceneObject;
 // the content generation it reached, so that a presenter that keeps what it read of each object reads again
 // only the objects stamped after its last look. A content change of no one object (Content, and every
 // structure change) makes everything kept stale: ContentEverywhereGeneration.
+// In the same way a structure change made at one object (StructureOf) stamps it and the objects above it,
+// so that a listing kept per object walks again only the parts of the tree that changed; a structure change
+// of no one object (Structure: a scene loaded, objects kept across loads) makes the whole listing stale:
+// StructureEverywhereGeneration.
 class ScreenChanges {
 public:
     static void Structure() {
         ++s_structure;
+        s_structureEverywhere = s_structure;
         Content();
     }
+    // The place, activity, name or components of this object changed, or which objects are below it (null:
+    // of some object, as Structure).
+    static void StructureOf(SceneObject* object);
     static void Content() {
         ++s_content;
         ++s_drawing;
@@ -42,10 +50,13 @@ public:
     static uint64_t LayoutGeneration() { return s_layout; }
     // The content generation of the last change that was not made on one object.
     static uint64_t ContentEverywhereGeneration() { return s_everywhere; }
+    // The structure generation of the last structure change that was not made at one object.
+    static uint64_t StructureEverywhereGeneration() { return s_structureEverywhere; }
 
 private:
     static inline uint64_t s_structure = 1;
     static inline uint64_t s_everywhere = 1;
+    static inline uint64_t s_structureEverywhere = 1;
     static inline uint64_t s_content = 1;
     static inline uint64_t s_drawing = 1;
     static inline uint64_t s_layout = 1;

@@ -9,7 +9,7 @@ void CanvasGroup::SetAlpha(float alpha) {
     const bool wasHiding = _alpha <= 0;
     if (!SetAndMark(_alpha, alpha < 0 ? 0.0f : (alpha > 1 ? 1.0f : alpha), &ScreenChanges::Drawing)) return;
     // at alpha 0 the subtree is not shown at all
-    if ((_alpha <= 0) != wasHiding) ScreenChanges::Structure();
+    if ((_alpha <= 0) != wasHiding) MarkStructure();
 }
 
 bool CanvasGroup::AllowsInteraction(const SceneObject& object) {

@@ -31,10 +31,10 @@ Text* LabelOf(const SceneObject& o) {
 
 // One visible object, and what of it depends only on the structure of the tree: its place, its path, and
 // which of its components are live widgets (components added, enabled, disabled or destroyed, and objects
-// shown, hidden or moved, all change the structure).
+// shown, hidden, renamed or moved, all change the structure). What was read of its widgets is kept with it.
 struct Visible {
-    SceneObject* object;
-    int depth;
+    SceneObject* object = nullptr;
+    int depth = 0;
     std::string path;
     int parent = -1; // the entry of the parent (a visible object is shown only below a visible parent)
     // The first live (not dead, enabled) component of each kind, as Live<T> finds it.
@@ -49,6 +49,22 @@ struct Visible {
     // A button's or toggle's label: the first live Text here or below among the shown objects.
     Text* label = nullptr;
     std::string shortPath;
+    uint64_t builtAt = 0; // the structure generation at which the object was read
+
+    // Its line in a dump, for each order of texts, and the generations it was read at (0: not read).
+    struct Line {
+        std::string text; // without the newline; empty when the object holds no widget
+        Ref<SceneObject> placeholder;
+        bool hasPlaceholder = false;
+        uint64_t content = 0;
+        uint64_t structure = 0;
+    } lines[2];
+    // Its visible texts and named pictures.
+    struct Texts {
+        std::vector<std::string> texts;
+        std::vector<std::string> images;
+        uint64_t content = 0;
+    } texts;
 };
 
 // Reads the widgets of an object and whether a canvas group hides it, in one pass over its components.
@@ -77,48 +93,96 @@ bool ReadComponents(Visible& v) {
 }
 
 // The visible objects in pre-order, active scene first: active, and no enabled canvas group at alpha 0 on
-// them or above them.
-std::vector<Visible> BuildVisible() {
+// them or above them. With a previous walk (built at generation seen, its entries found through index),
+// the parts of the tree where no structure change was made since are taken over from it with what was read
+// of them: an object stamped since is read again with everything below it, and the objects above a stamped
+// one are walked down to it.
+std::vector<Visible> WalkVisible(std::vector<Visible>&& old, const std::unordered_map<const SceneObject*, size_t>& index,
+                                 uint64_t seen, uint64_t now) {
+    // where the part of the previous walk below each of its entries ends
+    std::vector<size_t> oldEnd(old.size(), old.size());
+    {
+        std::vector<size_t> open;
+        for (size_t i = 0; i < old.size(); ++i) {
+            while (!open.empty() && old[open.back()].depth >= old[i].depth) {
+                oldEnd[open.back()] = i;
+                open.pop_back();
+            }
+            open.push_back(i);
+        }
+    }
     std::vector<Visible> out;
+    out.reserve(old.size() + 8);
     struct Pending {
         SceneObject* object;
         int parent;
+        bool fresh; // read it and everything below it again
     };
+    const bool all = seen == 0;
     std::vector<Pending> stack;
     for (const auto* scene : {&Scenes::Persistent(), &Scenes::Active()})
         for (auto r = scene->Roots().rbegin(); r != scene->Roots().rend(); ++r)
-            stack.push_back({r->get(), -1});
+            stack.push_back({r->get(), -1, all});
     while (!stack.empty()) {
         const Pending next = stack.back();
         stack.pop_back();
         SceneObject& o = *next.object;
         if (o.IsDead() || !o.IsActiveSelf()) continue;
-        Visible v{&o, 0, {}, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, nullptr, {}};
-        if (!ReadComponents(v)) continue;
-        v.parent = next.parent;
-        if (next.parent >= 0) {
-            const Visible& p = out[static_cast<size_t>(next.parent)];
-            v.depth = p.depth + 1;
-            v.path = p.path + "/" + o.Name();
-            v.isLabel = p.isLabel;
-        } else {
-            v.path = o.Name();
+        const SceneObject* parentObject = next.parent >= 0 ? out[static_cast<size_t>(next.parent)].object : nullptr;
+        const int depth = next.parent >= 0 ? out[static_cast<size_t>(next.parent)].depth + 1 : 0;
+        size_t previous = old.size();
+        if (!next.fresh && o.StructureStamp() <= seen)
+            if (auto it = index.find(&o); it != index.end()) {
+                const Visible& was = old[it->second];
+                const SceneObject* wasParent = was.parent >= 0 ? old[static_cast<size_t>(was.parent)].object : nullptr;
+                if (was.depth == depth && wasParent == parentObject) previous = it->second;
+            }
+        if (previous < old.size() && o.SubtreeStructureStamp() <= seen) {
+            // nothing changed at it or below it: the whole part is taken over
+            const size_t base = out.size();
+            for (size_t j = previous; j < oldEnd[previous]; ++j) {
+                Visible v = std::move(old[j]);
+                v.parent = j == previous ? next.parent : static_cast<int>(base + static_cast<size_t>(v.parent) - previous);
+                out.push_back(std::move(v));
+            }
+            continue;
         }
-        v.isLabel = v.isLabel || v.button || v.toggle || v.field;
+        Visible v;
+        if (previous < old.size()) {
+            // unchanged itself, changed below: taken over, its children walked
+            v = std::move(old[previous]);
+        } else {
+            v.object = &o;
+            if (!ReadComponents(v)) continue;
+            v.builtAt = now;
+            v.depth = depth;
+            if (next.parent >= 0) {
+                const Visible& p = out[static_cast<size_t>(next.parent)];
+                v.path = p.path + "/" + o.Name();
+                v.isLabel = p.isLabel;
+            } else {
+                v.path = o.Name();
+            }
+            v.isLabel = v.isLabel || v.button || v.toggle || v.field;
+        }
+        v.parent = next.parent;
+        const bool fresh = previous >= old.size();
         out.push_back(std::move(v));
-        const int index = static_cast<int>(out.size() - 1);
+        const int at = static_cast<int>(out.size() - 1);
         const auto& children = o.Children();
         for (auto c = children.rbegin(); c != children.rend(); ++c)
-            stack.push_back({c->get(), index});
+            stack.push_back({c->get(), at, fresh});
     }
     // Labels: the shown objects below an entry are the entries that follow it while they are deeper.
     for (size_t i = 0; i < out.size(); ++i) {
         if (!out[i].button && !out[i].toggle) continue;
+        Text* label = nullptr;
         for (size_t j = i; j < out.size() && (j == i || out[j].depth > out[i].depth); ++j)
             if (out[j].text) {
-                out[i].label = out[j].text;
+                label = out[j].text;
                 break;
             }
+        out[i].label = label;
     }
     return out;
 }
@@ -199,14 +263,18 @@ void SetShortPaths(std::vector<Visible>& visible) {
         if (r > 0) own = std::max(own, shared(order[r - 1], i) + 1);
         if (r + 1 < n) own = std::max(own, shared(order[r + 1], i) + 1);
         Visible& v = visible[i];
-        v.shortPath = v.path;
+        std::string_view chosen = v.path;
         for (size_t k = own; k <= parts[i].size(); ++k) {
             const std::string_view candidate = std::string_view(v.path).substr(starts[i][k - 1]);
             SceneObject* exact = FindExact(candidate);
             if (exact && exact != v.object) continue;
-            v.shortPath = std::string(candidate);
+            chosen = candidate;
             break;
         }
+        if (v.shortPath == chosen) continue;
+        v.shortPath = std::string(chosen);
+        for (auto& line : v.lines)
+            line.content = 0; // its line names it by its short path
     }
 }
 
@@ -305,113 +373,114 @@ std::string Describe(const UiWidget& w) {
     return out + "]";
 }
 
-// The visible objects with their short paths. Both depend only on the structure of the tree (which objects
-// exist and are shown, their names and places), so they are computed again only after it changed.
+// The visible objects, walked again where the structure changed. Short paths are found when a reading
+// needs them.
 struct VisibleTree {
     uint64_t structure = 0;
     std::vector<Visible> visible;
     std::unordered_map<const SceneObject*, size_t> index;
+    bool shortPaths = false;
 };
 
-const VisibleTree& CurrentTree() {
+VisibleTree& CurrentTree(bool withShortPaths = false) {
     static VisibleTree tree;
     const uint64_t now = ScreenChanges::StructureGeneration();
     if (tree.structure != now) {
-        tree.visible = BuildVisible();
-        SetShortPaths(tree.visible);
+        const uint64_t seen =
+            ScreenChanges::StructureEverywhereGeneration() > tree.structure ? 0 : tree.structure;
+        tree.visible = WalkVisible(std::move(tree.visible), tree.index, seen, now);
         tree.index.clear();
         for (size_t i = 0; i < tree.visible.size(); ++i)
             tree.index.emplace(tree.visible[i].object, i);
         tree.structure = now;
+        tree.shortPaths = false;
+    }
+    if (withShortPaths && !tree.shortPaths) {
+        SetShortPaths(tree.visible);
+        tree.shortPaths = true;
     }
     return tree;
 }
 
-// What Dump shows of one visible object: its line, kept until something that line reads changes. Besides
-// the structure of the tree, a line reads the object's own widgets, the label below a button or toggle, an
-// input field's placeholder and the interactable flags of the canvas groups above; a change to any of them
-// stamps the object (ScreenChanges::ContentOf), an object above it, or the whole screen.
-struct DescribedObject {
-    std::string line; // without the newline; empty when the object holds no widget
-    Ref<SceneObject> placeholder;
-    bool hasPlaceholder = false;
-};
-
-bool IsStale(const DescribedObject& d, const Visible& v, uint64_t seen) {
-    if (v.object->ContentStamp() > seen) return true;
-    if ((v.button || v.toggle) && v.object->SubtreeContentStamp() > seen) return true;
-    if (!d.hasPlaceholder) return false;
-    const SceneObject* p = d.placeholder.Get();
-    return !p || p->ContentStamp() > seen;
+// A kept line is read again when the object was stamped since, when a structure change was made below a
+// button or toggle (its label) or at a field's placeholder, or when the whole screen's content changed.
+bool IsStale(const Visible::Line& l, const Visible& v) {
+    if (l.content == 0 || ScreenChanges::ContentEverywhereGeneration() > l.content) return true;
+    if (v.object->ContentStamp() > l.content) return true;
+    if ((v.button || v.toggle) &&
+        (v.object->SubtreeContentStamp() > l.content || v.object->SubtreeStructureStamp() > l.structure))
+        return true;
+    if (!l.hasPlaceholder) return false;
+    const SceneObject* p = l.placeholder.Get();
+    return !p || p->ContentStamp() > l.content || p->StructureStamp() > l.structure;
 }
 
-DescribedObject DescribeObject(const Visible& v, bool visual) {
-    DescribedObject d;
+void DescribeObject(Visible& v, bool visual) {
+    Visible::Line& l = v.lines[visual ? 1 : 0];
+    l = {};
     if (v.field)
         if (Text* p = v.field->Placeholder().Get()) {
-            d.placeholder = Ref<SceneObject>(p->GameObject());
-            d.hasPlaceholder = true;
+            l.placeholder = Ref<SceneObject>(p->GameObject());
+            l.hasPlaceholder = true;
         }
+    l.content = ScreenChanges::ContentGeneration();
+    l.structure = ScreenChanges::StructureGeneration();
     const auto widgets = WidgetsOf(v, visual);
-    if (widgets.empty()) return d;
-    d.line.assign(static_cast<size_t>(v.depth) * 2, ' ');
-    d.line += Engine::Text::Utf8::EscapeControls(v.object->Name());
+    if (widgets.empty()) return;
+    l.text.assign(static_cast<size_t>(v.depth) * 2, ' ');
+    l.text += Engine::Text::Utf8::EscapeControls(v.object->Name());
     for (const auto& w : widgets)
-        d.line.append(" ").append(Describe(w));
-    d.line += " (" + Engine::Text::Utf8::EscapeControls(v.shortPath) + ")";
-    return d;
+        l.text.append(" ").append(Describe(w));
+    l.text += " (" + Engine::Text::Utf8::EscapeControls(v.shortPath) + ")";
 }
 
-// The lines of the visible objects for one order of texts, and the tree they make (without the scene's
-// line); only the objects whose lines went stale are described again.
-struct DumpCache {
+// The tree of one order of texts, without the scene's line, made again from the kept lines when one of
+// them changed or the entries did.
+struct DumpBody {
     uint64_t structure = 0;
-    uint64_t seen = 0; // the content generation described
-    std::vector<DescribedObject> objects;
-    std::string body;
+    uint64_t content = 0;
+    std::string text;
 };
 
 const std::string& CurrentBody(bool visual) {
-    const VisibleTree& tree = CurrentTree();
-    static DumpCache caches[2];
-    DumpCache& cache = caches[visual ? 1 : 0];
+    VisibleTree& tree = CurrentTree(true);
+    static DumpBody bodies[2];
+    DumpBody& body = bodies[visual ? 1 : 0];
     const uint64_t now = ScreenChanges::ContentGeneration();
-    if (cache.structure == tree.structure && cache.seen == now) return cache.body;
-    const bool all =
-        cache.structure != tree.structure || ScreenChanges::ContentEverywhereGeneration() > cache.seen;
-    const auto& visible = tree.visible;
-    if (all) cache.objects.assign(visible.size(), {});
-    bool changed = all;
-    for (size_t i = 0; i < visible.size(); ++i) {
-        DescribedObject& d = cache.objects[i];
-        if (!all && !IsStale(d, visible[i], cache.seen)) continue;
-        DescribedObject next = DescribeObject(visible[i], visual);
-        changed = changed || next.line != d.line;
-        d = std::move(next);
+    if (body.structure == tree.structure && body.content == now) return body.text;
+    auto& visible = tree.visible;
+    bool changed = body.structure != tree.structure;
+    for (auto& v : visible) {
+        const Visible::Line& l = v.lines[visual ? 1 : 0];
+        if (!IsStale(l, v)) continue;
+        const std::string was = l.content == 0 ? std::string("\n") : l.text; // "\n": never read
+        DescribeObject(v, visual);
+        changed = changed || was != l.text;
     }
-    cache.structure = tree.structure;
-    cache.seen = now;
-    if (!changed) return cache.body;
+    body.structure = tree.structure;
+    body.content = now;
+    if (!changed) return body.text;
     // An object is listed when it holds widgets or has some below it.
     std::vector<char> keep(visible.size(), 0);
     for (size_t i = visible.size(); i-- > 0;) {
-        if (cache.objects[i].line.empty()) continue;
+        if (visible[i].lines[visual ? 1 : 0].text.empty()) continue;
         for (int j = static_cast<int>(i); j >= 0 && !keep[static_cast<size_t>(j)];
              j = visible[static_cast<size_t>(j)].parent)
             keep[static_cast<size_t>(j)] = 1;
     }
-    cache.body.clear();
+    body.text.clear();
     for (size_t i = 0; i < visible.size(); ++i) {
         if (!keep[i]) continue;
-        if (!cache.objects[i].line.empty()) {
-            cache.body += cache.objects[i].line;
+        const std::string& line = visible[i].lines[visual ? 1 : 0].text;
+        if (!line.empty()) {
+            body.text += line;
         } else {
-            cache.body.append(static_cast<size_t>(visible[i].depth) * 2, ' ');
-            cache.body += Engine::Text::Utf8::EscapeControls(visible[i].object->Name());
+            body.text.append(static_cast<size_t>(visible[i].depth) * 2, ' ');
+            body.text += Engine::Text::Utf8::EscapeControls(visible[i].object->Name());
         }
-        cache.body += '\n';
+        body.text += '\n';
     }
-    return cache.body;
+    return body.text;
 }
 
 } // namespace
@@ -422,7 +491,7 @@ bool UiTree::IsShown(const SceneObject& object) {
 
 std::vector<UiWidget> UiTree::VisibleWidgets() {
     std::vector<UiWidget> out;
-    for (const auto& v : CurrentTree().visible)
+    for (const auto& v : CurrentTree(true).visible)
         for (auto& w : WidgetsOf(v, false)) {
             w.path = v.path;
             w.shortPath = v.shortPath;
@@ -431,10 +500,48 @@ std::vector<UiWidget> UiTree::VisibleWidgets() {
     return out;
 }
 
-std::vector<SceneObject*> UiTree::VisibleObjects() {
-    std::vector<SceneObject*> out;
+std::vector<UiTree::VisibleObject> UiTree::VisibleObjects() {
+    std::vector<VisibleObject> out;
     for (const auto& v : CurrentTree().visible)
-        out.push_back(v.object);
+        out.push_back({v.object, v.builtAt});
+    return out;
+}
+
+const std::vector<std::string>& UiTree::VisibleTexts() {
+    static uint64_t structure = 0;
+    static uint64_t content = 0;
+    static std::vector<std::string> out;
+    VisibleTree& tree = CurrentTree();
+    const uint64_t now = ScreenChanges::ContentGeneration();
+    if (structure == tree.structure && content == now) return out;
+    bool changed = structure != tree.structure;
+    for (auto& v : tree.visible) {
+        Visible::Texts& t = v.texts;
+        if (t.content != 0 && ScreenChanges::ContentEverywhereGeneration() <= t.content &&
+            v.object->ContentStamp() <= t.content)
+            continue;
+        std::vector<std::string> texts, images;
+        for (const auto& c : v.object->Components()) {
+            if (c->IsDead() || !c->IsEnabled()) continue;
+            if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+                if (std::string shown = text->ShownText(); !shown.empty()) texts.push_back(std::move(shown));
+            } else if (const auto* i = dynamic_cast<const Image*>(c.get())) {
+                if (i->IsNamedOnScreen() && !i->Sprite().empty()) images.push_back("[image " + i->Sprite() + "]");
+            }
+        }
+        changed = changed || t.content == 0 || texts != t.texts || images != t.images;
+        t.texts = std::move(texts);
+        t.images = std::move(images);
+        t.content = now;
+    }
+    structure = tree.structure;
+    content = now;
+    if (!changed) return out;
+    out.clear();
+    for (const auto& v : tree.visible)
+        out.insert(out.end(), v.texts.texts.begin(), v.texts.texts.end());
+    for (const auto& v : tree.visible)
+        out.insert(out.end(), v.texts.images.begin(), v.texts.images.end());
     return out;
 }
 
@@ -446,7 +553,7 @@ std::string UiTree::Dump(bool visualOrder) {
 UiTree::Resolution UiTree::Resolve(std::string_view target) {
     if (target.empty()) return {{}, "an empty target"};
     if (SceneObject* exact = FindExact(target)) return {Ref<SceneObject>(exact), {}};
-    const auto visible = BuildVisible();
+    const auto visible = WalkVisible({}, {}, 0, 0);
     std::vector<SceneObject*> matches;
     for (const auto& v : visible)
         if (EndsWithSegments(v.path, target)) matches.push_back(v.object);
@@ -467,7 +574,7 @@ UiTree::Resolution UiTree::Resolve(std::string_view target) {
 }
 
 std::string UiTree::ShortPath(const SceneObject& object) {
-    const VisibleTree& tree = CurrentTree();
+    const VisibleTree& tree = CurrentTree(true);
     auto it = tree.index.find(&object);
     return it != tree.index.end() ? tree.visible[it->second].shortPath : object.Path();
 }

@@ -35,8 +35,19 @@ public:
     // or input field is that widget's label and is not listed on its own.
     static std::vector<UiWidget> VisibleWidgets();
 
-    // The visible objects, in drawing order.
-    static std::vector<SceneObject*> VisibleObjects();
+    // The visible objects, in drawing order, each with the structure generation from which on its
+    // components, name and place are as they are (what a reader keeps of an object holds while it stays).
+    struct VisibleObject {
+        SceneObject* object;
+        uint64_t unchangedSince;
+    };
+    static std::vector<VisibleObject> VisibleObjects();
+
+    // Every string a person can read now: the visible texts, the labels of buttons and toggles, the values
+    // of input fields and, for an empty field, its placeholder; then each picture named on screen as
+    // "[image SPRITE]". Markup is removed; logical order. Kept until the screen changes: valid until the
+    // next call.
+    static const std::vector<std::string>& VisibleTexts();
 
     // An indented tree of the visible objects that hold widgets or have such below them; each widget with
     // its kind, text, state and short path. With visualOrder, texts are given in visual order.

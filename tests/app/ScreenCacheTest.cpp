@@ -42,6 +42,7 @@ Text& AddText(SceneObject* parent, const std::string& name, const std::string& t
 //     timer, a slider
 //     avatar, a picture named on screen
 //     lockedPanel (canvas group)/innerButton
+//     drawer, hidden, with a text
 struct Screen {
     SceneObject& root = SceneObject::CreateUi("Screen");
     CanvasGroup& group = root.AddComponent<CanvasGroup>();
@@ -63,6 +64,8 @@ struct Screen {
     SceneObject& lockedPanel = SceneObject::CreateUi("lockedPanel", &root);
     CanvasGroup& lockedGroup = lockedPanel.AddComponent<CanvasGroup>();
     Button& inner = SceneObject::CreateUi("innerButton", &lockedPanel).AddComponent<Button>();
+    SceneObject& drawer = SceneObject::CreateUi("drawer", &root);
+    Text& drawerText = AddText(&drawer, "note", "hidden note");
 
     Screen() {
         field.SetTextComponent(Ref<Text>(value));
@@ -72,6 +75,7 @@ struct Screen {
         avatar.SetNamedOnScreen(true);
         AddText(&inner.GameObject(), "caption", "Inner");
         lockedGroup.SetInteractable(false);
+        drawer.SetActive(false);
     }
 };
 
@@ -178,6 +182,29 @@ INSTANTIATE_TEST_SUITE_P(
         CacheCase{"an object created", [](Screen& s) { AddText(&s.list, "row3", "fourth"); }},
         CacheCase{"an object created with a name another has",
                   [](Screen& s) { AddText(&s.root, "caption", "Loose"); }},
+        CacheCase{"a hidden part changed, then shown",
+                  [](Screen& s) {
+                      s.drawerText.SetText("note changed while hidden");
+                      s.drawerText.GameObject().SetName("memo");
+                      AddText(&s.drawer, "more", "added while hidden");
+                      s.drawer.SetActive(true);
+                  }},
+        CacheCase{"an object moved out of a hidden part",
+                  [](Screen& s) { s.drawerText.GameObject().SetParent(&s.list); }},
+        CacheCase{"an object moved into a hidden part",
+                  [](Screen& s) { s.row0.GameObject().SetParent(&s.drawer); }},
+        CacheCase{"a label replaced by a new text",
+                  [](Screen& s) {
+                      Destroy(s.caption.GameObject());
+                      AddText(&s.button.GameObject(), "caption", "Yes");
+                  }},
+        CacheCase{"a text added before a label",
+                  [](Screen& s) {
+                      AddText(&s.button.GameObject(), "first", "Go").GameObject().GetTransform().SetAsFirstSibling();
+                  }},
+        CacheCase{"a placeholder disabled", [](Screen& s) { s.hint.SetEnabled(false); }},
+        CacheCase{"a second root", [](Screen&) { AddText(nullptr, "toast", "Saved"); }},
+        CacheCase{"the root renamed", [](Screen& s) { s.root.SetName("Main"); }},
         CacheCase{"two changes in one frame",
                   [](Screen& s) {
                       s.row0.SetText("one");
