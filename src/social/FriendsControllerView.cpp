@@ -38,9 +38,9 @@ RequestToUserView* FriendsControllerView::RequestToUserInstance() const {
 
 void FriendsControllerView::Start() {
     _controller = Engine::Ref<FriendsController>(GetComponent<FriendsController>());
-    ClearRows<FriendInstanceView>(friendsHolder);
-    ClearRows<FriendRequestInstanceView>(requestsHolder);
-    ClearRows<FriendInviteInstanceView>(usersHolder);
+    if (!_friendsFilled) ClearRows<FriendInstanceView>(friendsHolder);
+    if (!_requestsFilled) ClearRows<FriendRequestInstanceView>(requestsHolder);
+    if (!_usersFilled) ClearRows<FriendInviteInstanceView>(usersHolder);
     if (auto* btn = openRequestBtn.Get()) btn->OnClick().AddListener(*this, [this] { OpenRequestToUser(); });
 }
 
@@ -52,6 +52,7 @@ void FriendsControllerView::Update() {
 }
 
 void FriendsControllerView::LoadFriends(const std::vector<FriendRequestPacket::User>& friends) {
+    _friendsFilled = true;
     ClearRows<FriendInstanceView>(friendsHolder);
     int rows = 0;
     if (auto* holder = friendsHolder.Get(); holder && friendInstanceTemplate)
@@ -63,6 +64,7 @@ void FriendsControllerView::LoadFriends(const std::vector<FriendRequestPacket::U
 }
 
 void FriendsControllerView::LoadFriendRequests(const std::vector<FriendRequestPacket>& requests) {
+    _requestsFilled = true;
     ClearRows<FriendRequestInstanceView>(requestsHolder);
     auto* controller = _controller.Get();
     if (!controller) controller = GetComponent<FriendsController>();
@@ -77,6 +79,7 @@ void FriendsControllerView::LoadFriendRequests(const std::vector<FriendRequestPa
 }
 
 void FriendsControllerView::LoadRecommendedUsers(const std::vector<UserProfilePacket>& users) {
+    _usersFilled = true;
     ClearRows<FriendInviteInstanceView>(usersHolder);
     int rows = 0;
     const size_t count = std::min(users.size(), MAX_RECOMMENDED);

@@ -63,4 +63,7 @@ private:
 
     Engine::Ref<RequestToUserView> _requestToUserInstance;
     Engine::Ref<FriendsController> _controller;
+    // Lists a load has filled: the screen's start leaves their rows (a load asked for while the screen was
+    // hidden can be answered before it first shows).
+    bool _friendsFilled = false, _requestsFilled = false, _usersFilled = false;
 };

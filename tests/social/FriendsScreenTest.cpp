@@ -117,6 +117,34 @@ TEST_F(FriendsScreen, TheListsShowIncomingRequestsAcceptedFriendsAndFiveSuggesti
     EXPECT_EQ(engine.UnhandledCount(), 0);
 }
 
+TEST_F(FriendsScreen, ListsLoadedWhileTheScreenWasHiddenKeepTheirRowsWhenItFirstShows) {
+    // a second screen, on a tab not shown yet: its load is asked for and answered before it starts
+    auto& tab = Builders::Widgets::Panel(nullptr, "hiddenTab");
+    tab.SetActive(false);
+    Builders::BuildFriendsScreen(tab);
+    auto* hidden = tab.GetComponentInChildren<FriendsController>(true);
+    auto* hiddenView = tab.GetComponentInChildren<FriendsControllerView>(true);
+    auto requests = Engine::Json::Value::array();
+    requests.push_back(Record("r1", "a", "me", "PENDING"));
+    auto friends = Engine::Json::Value::array();
+    friends.push_back(Record("f1", "me", "d", "ACCEPTED"));
+    auto random = Engine::Json::Value::array();
+    random.push_back(Profile("s0"));
+    ScriptLists(requests, friends, random);
+    hidden->Refresh();
+    engine.Step(6);
+    ASSERT_EQ(hiddenView->friendsHolder->GetComponentsInChildren<FriendInstanceView>(true).size(), 1u);
+
+    tab.SetActive(true);
+    engine.Step(2);
+    EXPECT_EQ(Names<FriendRequestInstanceView>(hiddenView->requestsHolder), (std::vector<std::string>{"name-a"}));
+    EXPECT_EQ(Names<FriendInstanceView>(hiddenView->friendsHolder), (std::vector<std::string>{"name-d"}));
+    EXPECT_EQ(Names<FriendInviteInstanceView>(hiddenView->usersHolder), (std::vector<std::string>{"name-s0"}));
+    EXPECT_TRUE(Shown(hiddenView->friendsPanel));
+    EXPECT_TRUE(Shown(hiddenView->requestsPanel));
+    EXPECT_EQ(engine.UnhandledCount(), 0);
+}
+
 TEST_F(FriendsScreen, PollsComeEveryPeriodAndADuePollWaitsForTheUnansweredOne) {
     ScriptLists(Engine::Json::Value::array(), Engine::Json::Value::array());
     screen->EnableUpdates();
