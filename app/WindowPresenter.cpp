@@ -36,6 +36,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include <poll.h>
+
 namespace App {
 namespace {
 
@@ -162,6 +164,7 @@ struct WindowPresenter::Impl {
     // the loop's sleep: the display's descriptor, or polling every frame when there is none
     int eventFd = -1;
     bool pollEvents = false;
+    bool drawnSincePump = true; // drawing may have taken events off the display connection
     std::function<void(int64_t)> wakeBy;
     void WakeIn(std::chrono::nanoseconds in) const {
         if (wakeBy) wakeBy(Engine::Clock::MonotonicNs() + std::max<int64_t>(0, in.count()));
@@ -791,6 +794,14 @@ WindowPresenter::~WindowPresenter() = default;
 
 void WindowPresenter::PumpEvents() {
     Impl& m = *_impl;
+    // Pumping asks the display and SDL's subsystems every time; when the display has sent nothing since the
+    // last pump and nothing waits in SDL's queue, there is nothing to take.
+    if (m.eventFd >= 0 && !m.drawnSincePump && !m.textInputOn &&
+        SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) != SDL_TRUE) {
+        pollfd display{m.eventFd, POLLIN, 0};
+        if (poll(&display, 1, 0) <= 0) return;
+    }
+    m.drawnSincePump = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // a click or a scroll goes to what is shown now, even when the last frame was not drawn
@@ -845,6 +856,7 @@ bool WindowPresenter::OnFrame() {
 
 void WindowPresenter::Draw() {
     Impl& m = *_impl;
+    m.drawnSincePump = true;
     m.EnsureLayout();
     m.toDraw.TakeChange();
     m.changedHere = false;
@@ -854,6 +866,7 @@ void WindowPresenter::Draw() {
 
 WindowPresenter::Pixels WindowPresenter::ReadPixels() {
     Impl& m = *_impl;
+    m.drawnSincePump = true;
     m.EnsureLayout();
     m.toDraw.TakeChange();
     m.changedHere = false;
