@@ -614,6 +614,15 @@ struct WindowPresenter::Impl {
         Layout();
     }
 
+    // Draws what is shown now, changed or not (the picture is not presented yet).
+    void DrawNow() {
+        drawnSincePump = true;
+        EnsureLayout();
+        toDraw.TakeChange();
+        changedHere = false;
+        Draw();
+    }
+
     void Layout() {
         layoutStale = false;
         laidOut.TakeChange();
@@ -856,21 +865,13 @@ bool WindowPresenter::OnFrame() {
 
 void WindowPresenter::Draw() {
     Impl& m = *_impl;
-    m.drawnSincePump = true;
-    m.EnsureLayout();
-    m.toDraw.TakeChange();
-    m.changedHere = false;
-    m.Draw();
+    m.DrawNow();
     SDL_RenderPresent(m.renderer);
 }
 
 WindowPresenter::Pixels WindowPresenter::ReadPixels() {
     Impl& m = *_impl;
-    m.drawnSincePump = true;
-    m.EnsureLayout();
-    m.toDraw.TakeChange();
-    m.changedHere = false;
-    m.Draw();
+    m.DrawNow();
     Pixels out;
     SDL_GetRendererOutputSize(m.renderer, &out.width, &out.height);
     out.data.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
