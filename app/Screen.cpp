@@ -4,7 +4,7 @@
 #include "engine/ui/UiTree.h"
 #include "foundation/BasePopup.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <utility>
 
 namespace App::Screen {
@@ -33,8 +33,8 @@ std::string JoinLine(const char* label, const std::vector<std::string>& items) {
     return line + "\n";
 }
 
-// Which shown objects are popups and panels. That depends only on the object's components and name, so it
-// is kept for each object while they stay as they are.
+// The shown popups and panels. That depends only on an object's components and name, so an object that is
+// unchanged since the last look is one only if it was one then.
 struct Kinds {
     bool popup = false;
     bool panel = false;
@@ -43,20 +43,21 @@ struct Kinds {
 const std::vector<std::pair<SceneObject*, Kinds>>& ShownKinds() {
     static uint64_t structure = 0;
     static std::vector<std::pair<SceneObject*, Kinds>> out;
-    static std::unordered_map<const SceneObject*, std::pair<uint64_t, Kinds>> kept;
     if (const uint64_t now = ScreenChanges::StructureGeneration(); now != structure) {
-        std::unordered_map<const SceneObject*, std::pair<uint64_t, Kinds>> next;
-        out.clear();
+        std::vector<std::pair<SceneObject*, Kinds>> next;
         for (const auto& v : UiTree::VisibleObjects()) {
             Kinds kinds;
-            if (auto it = kept.find(v.object); it != kept.end() && it->second.first == v.unchangedSince)
-                kinds = it->second.second;
-            else
+            if (structure != 0 && v.unchangedSince <= structure) {
+                auto it = std::find_if(out.begin(), out.end(), [&](const auto& k) { return k.first == v.object; });
+                if (it == out.end()) continue;
+                kinds = it->second;
+            } else {
                 kinds = {IsPopup(*v.object), IsPanel(*v.object)};
-            next.emplace(v.object, std::make_pair(v.unchangedSince, kinds));
-            out.emplace_back(v.object, kinds);
+                if (!kinds.popup && !kinds.panel) continue;
+            }
+            next.emplace_back(v.object, kinds);
         }
-        kept = std::move(next);
+        out = std::move(next);
         structure = now;
     }
     return out;

@@ -11,17 +11,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 namespace Engine::Ui {
 namespace {
-
-template <class T>
-T* Live(const SceneObject& o) {
-    for (const auto& c : o.Components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDead() && t->IsEnabled()) return t;
-    return nullptr;
-}
 
 Text* LabelOf(const SceneObject& o) {
     for (Text* t : o.GetComponentsInChildren<Text>())
@@ -32,12 +26,14 @@ Text* LabelOf(const SceneObject& o) {
 // One visible object, and what of it depends only on the structure of the tree: its place, its path, and
 // which of its components are live widgets (components added, enabled, disabled or destroyed, and objects
 // shown, hidden, renamed or moved, all change the structure). What was read of its widgets is kept with it.
+// An entry stays where it is while its object stays visible and unchanged; the order of the entries is kept
+// beside them (VisibleTree), so that a walk that takes a part over moves only pointers.
 struct Visible {
     SceneObject* object = nullptr;
     int depth = 0;
     std::string path;
-    int parent = -1; // the entry of the parent (a visible object is shown only below a visible parent)
-    // The first live (not dead, enabled) component of each kind, as Live<T> finds it.
+    std::string_view name; // the last part of path
+    // The first live (not dead, enabled) component of each kind.
     Button* button = nullptr;
     Toggle* toggle = nullptr;
     InputField* field = nullptr;
@@ -49,6 +45,9 @@ struct Visible {
     // A button's or toggle's label: the first live Text here or below among the shown objects.
     Text* label = nullptr;
     std::string shortPath;
+    // Its short path was found with a trailing part that starts with the name of a root, so what that part
+    // names can change with the objects below the root, not only with the visible paths.
+    bool anchored = false;
     uint64_t builtAt = 0; // the structure generation at which the object was read
 
     // Its line in a dump, for each order of texts, and the generations it was read at (0: not read).
@@ -92,99 +91,232 @@ bool ReadComponents(Visible& v) {
     return true;
 }
 
+// The roots of the loaded scenes, with what of them a path from a root depends on.
+struct RootState {
+    const SceneObject* object;
+    std::string name;
+    bool live;
+    bool active;
+    bool operator==(const RootState&) const = default;
+};
+
+std::vector<RootState> RootStates() {
+    std::vector<RootState> out;
+    for (const auto* scene : {&Scenes::Active(), &Scenes::Persistent()}) {
+        for (const auto& r : scene->Roots())
+            out.push_back({r.get(), r->Name(), !r->IsDead(), r->IsActiveInHierarchy() && !r->IsDestroying()});
+        out.push_back({nullptr, {}, false, false}); // where the next scene's roots start
+    }
+    return out;
+}
+
 // The visible objects in pre-order, active scene first: active, and no enabled canvas group at alpha 0 on
-// them or above them. With a previous walk (built at generation seen, its entries found through index),
-// the parts of the tree where no structure change was made since are taken over from it with what was read
-// of them: an object stamped since is read again with everything below it, and the objects above a stamped
-// one are walked down to it.
-std::vector<Visible> WalkVisible(std::vector<Visible>&& old, const std::unordered_map<const SceneObject*, size_t>& index,
-                                 uint64_t seen, uint64_t now) {
-    // where the part of the previous walk below each of its entries ends
-    std::vector<size_t> oldEnd(old.size(), old.size());
+// them or above them. Kept in arrays by place, beside the entries themselves (owned by object).
+struct VisibleTree {
+    uint64_t structure = 0;
+    std::vector<Visible*> order;
+    std::vector<int> depth;
+    std::vector<int> parent;             // the place of the parent (a visible object's parent is visible)
+    std::vector<size_t> end;             // where the part of the tree below each place ends
+    std::vector<UiTree::VisibleObject> objects;
+    std::vector<uint8_t> flags;          // what kinds of widget each place holds (below)
+    std::unordered_map<const SceneObject*, std::unique_ptr<Visible>> index;
+    // The entries of each name, and the names of the entries added or removed since the short paths were
+    // last found (every name: allNames).
+    std::unordered_map<std::string, std::vector<Visible*>> byName;
+    std::vector<std::string> changedNames;
+    bool allNames = true;
+    std::vector<std::string> anchoredNames; // the names with an anchored entry
+    std::vector<RootState> roots;           // as they were when the short paths were last found
+    bool shortPaths = false;
+    // The objects whose short path changed, whose lines are read again (each body takes them from its own
+    // place in the list; a body far behind reads everything again).
+    std::vector<const SceneObject*> renamed;
+    uint64_t renamedBase = 0; // how many were taken out of the front of the list
+};
+
+enum : uint8_t { HAS_TEXT = 1, HAS_CHOICE = 2 /* a button or a toggle */, HAS_FIELD = 4 };
+
+uint8_t FlagsOf(const Visible& v) {
+    return static_cast<uint8_t>((v.text ? HAS_TEXT : 0) | (v.button || v.toggle ? HAS_CHOICE : 0) |
+                                (v.field ? HAS_FIELD : 0));
+}
+
+void EraseName(std::vector<std::string>& names, std::string_view name) {
+    std::erase_if(names, [&](const std::string& n) { return n == name; });
+}
+
+// Walks the visible objects again. With a previous walk (at generation seen; 0: none), the parts of the
+// tree where no structure change was made since are taken over from it with what was read of them: an
+// object stamped since is read again with everything below it, and the objects above a stamped one are
+// walked down to it.
+void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
+    const std::vector<Visible*> oldOrder = std::move(t.order);
+    const std::vector<int> oldDepth = std::move(t.depth);
+    const std::vector<int> oldParent = std::move(t.parent);
+    const std::vector<size_t> oldEnd = std::move(t.end);
+    const std::vector<UiTree::VisibleObject> oldObjects = std::move(t.objects);
+    const std::vector<uint8_t> oldFlags = std::move(t.flags);
+    const size_t oldSize = oldOrder.size();
+    t.order.clear();
+    t.depth.clear();
+    t.parent.clear();
+    t.objects.clear();
+    t.flags.clear();
+    t.order.reserve(oldSize + 8);
+    t.depth.reserve(oldSize + 8);
+    t.parent.reserve(oldSize + 8);
+    t.objects.reserve(oldSize + 8);
+    t.flags.reserve(oldSize + 8);
+    std::vector<char> taken(oldSize, 0);
+    std::vector<std::unique_ptr<Visible>> created;
+
+    struct Pending {
+        SceneObject* object;
+        int parent;
+        bool fresh;   // read it and everything below it again
+        int previous; // its place in the previous walk, when it was there below the same parent (else -1)
+    };
+    const bool all = seen == 0;
+    std::vector<Pending> stack;
+    std::vector<int> oldChildren;
+    std::vector<SceneObject*> next;
+    // Pushes the objects of one level, first on top. The places below the parent in the previous walk are
+    // matched to them in order (a reordered level is searched).
+    auto push = [&](const std::vector<SceneObject*>& level, int parent, bool fresh, int oldParentPlace) {
+        oldChildren.clear();
+        if (!fresh) {
+            size_t q = oldParentPlace < 0 ? 0 : static_cast<size_t>(oldParentPlace) + 1;
+            const size_t stop = oldParentPlace < 0 ? oldSize : oldEnd[static_cast<size_t>(oldParentPlace)];
+            for (; q < stop; q = oldEnd[q])
+                oldChildren.push_back(static_cast<int>(q));
+        }
+        const size_t base = stack.size();
+        size_t cursor = 0;
+        for (SceneObject* o : level) {
+            int previous = -1;
+            if (cursor < oldChildren.size() &&
+                oldObjects[static_cast<size_t>(oldChildren[cursor])].object == o) {
+                previous = oldChildren[cursor++];
+            } else if (!oldChildren.empty()) {
+                for (size_t k = 0; k < oldChildren.size(); ++k)
+                    if (oldObjects[static_cast<size_t>(oldChildren[k])].object == o) {
+                        previous = oldChildren[k];
+                        cursor = k + 1;
+                        break;
+                    }
+            }
+            stack.push_back({o, parent, fresh, previous});
+        }
+        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+    };
+    next.clear();
+    for (const auto* scene : {&Scenes::Persistent(), &Scenes::Active()})
+        for (const auto& r : scene->Roots())
+            next.push_back(r.get());
+    push(next, -1, all, -1);
+    while (!stack.empty()) {
+        const Pending p = stack.back();
+        stack.pop_back();
+        SceneObject& o = *p.object;
+        if (o.IsDead() || !o.IsActiveSelf()) continue;
+        const int depth = p.parent >= 0 ? t.depth[static_cast<size_t>(p.parent)] + 1 : 0;
+        const int previous = !p.fresh && o.StructureStamp() <= seen ? p.previous : -1;
+        if (previous >= 0 && o.SubtreeStructureStamp() <= seen) {
+            // nothing changed at it or below it: the whole part is taken over
+            const auto from = static_cast<size_t>(previous);
+            const int shift = static_cast<int>(t.order.size()) - previous;
+            for (size_t j = from; j < oldEnd[from]; ++j) {
+                t.order.push_back(oldOrder[j]);
+                t.depth.push_back(oldDepth[j]);
+                t.parent.push_back(j == from ? p.parent : oldParent[j] + shift);
+                t.objects.push_back(oldObjects[j]);
+                t.flags.push_back(oldFlags[j]);
+                taken[j] = 1;
+            }
+            continue;
+        }
+        Visible* v = nullptr;
+        uint64_t builtAt = 0;
+        if (previous >= 0) {
+            // unchanged itself, changed below: taken over, its children walked
+            const auto from = static_cast<size_t>(previous);
+            v = oldOrder[from];
+            builtAt = oldObjects[from].unchangedSince;
+            taken[from] = 1;
+        } else {
+            auto entry = std::make_unique<Visible>();
+            entry->object = &o;
+            if (!ReadComponents(*entry)) continue;
+            entry->builtAt = builtAt = now;
+            entry->depth = depth;
+            if (p.parent >= 0) {
+                const Visible& parentEntry = *t.order[static_cast<size_t>(p.parent)];
+                entry->path = parentEntry.path + "/" + o.Name();
+                entry->isLabel = parentEntry.isLabel;
+            } else {
+                entry->path = o.Name();
+            }
+            entry->name = std::string_view(entry->path).substr(entry->path.size() - o.Name().size());
+            entry->isLabel = entry->isLabel || entry->button || entry->toggle || entry->field;
+            v = entry.get();
+            created.push_back(std::move(entry));
+        }
+        t.order.push_back(v);
+        t.depth.push_back(depth);
+        t.parent.push_back(p.parent);
+        t.objects.push_back({&o, builtAt});
+        t.flags.push_back(FlagsOf(*v));
+        const int at = static_cast<int>(t.order.size() - 1);
+        next.clear();
+        for (const auto& c : o.Children())
+            next.push_back(c.get());
+        push(next, at, previous < 0, previous);
+    }
+    // where the part below each place ends
+    const size_t n = t.order.size();
+    t.end.assign(n, n);
     {
         std::vector<size_t> open;
-        for (size_t i = 0; i < old.size(); ++i) {
-            while (!open.empty() && old[open.back()].depth >= old[i].depth) {
-                oldEnd[open.back()] = i;
+        for (size_t i = 0; i < n; ++i) {
+            while (!open.empty() && t.depth[open.back()] >= t.depth[i]) {
+                t.end[open.back()] = i;
                 open.pop_back();
             }
             open.push_back(i);
         }
     }
-    std::vector<Visible> out;
-    out.reserve(old.size() + 8);
-    struct Pending {
-        SceneObject* object;
-        int parent;
-        bool fresh; // read it and everything below it again
+    // The entries of the previous walk that were not taken over are gone; the new ones take their places.
+    auto forget = [&](Visible* v) {
+        if (!t.allNames) t.changedNames.emplace_back(v->name);
+        if (auto it = t.byName.find(std::string(v->name)); it != t.byName.end()) {
+            std::erase(it->second, v);
+            if (it->second.empty()) t.byName.erase(it);
+        }
     };
-    const bool all = seen == 0;
-    std::vector<Pending> stack;
-    for (const auto* scene : {&Scenes::Persistent(), &Scenes::Active()})
-        for (auto r = scene->Roots().rbegin(); r != scene->Roots().rend(); ++r)
-            stack.push_back({r->get(), -1, all});
-    while (!stack.empty()) {
-        const Pending next = stack.back();
-        stack.pop_back();
-        SceneObject& o = *next.object;
-        if (o.IsDead() || !o.IsActiveSelf()) continue;
-        const SceneObject* parentObject = next.parent >= 0 ? out[static_cast<size_t>(next.parent)].object : nullptr;
-        const int depth = next.parent >= 0 ? out[static_cast<size_t>(next.parent)].depth + 1 : 0;
-        size_t previous = old.size();
-        if (!next.fresh && o.StructureStamp() <= seen)
-            if (auto it = index.find(&o); it != index.end()) {
-                const Visible& was = old[it->second];
-                const SceneObject* wasParent = was.parent >= 0 ? old[static_cast<size_t>(was.parent)].object : nullptr;
-                if (was.depth == depth && wasParent == parentObject) previous = it->second;
-            }
-        if (previous < old.size() && o.SubtreeStructureStamp() <= seen) {
-            // nothing changed at it or below it: the whole part is taken over
-            const size_t base = out.size();
-            for (size_t j = previous; j < oldEnd[previous]; ++j) {
-                Visible v = std::move(old[j]);
-                v.parent = j == previous ? next.parent : static_cast<int>(base + static_cast<size_t>(v.parent) - previous);
-                out.push_back(std::move(v));
-            }
-            continue;
-        }
-        Visible v;
-        if (previous < old.size()) {
-            // unchanged itself, changed below: taken over, its children walked
-            v = std::move(old[previous]);
-        } else {
-            v.object = &o;
-            if (!ReadComponents(v)) continue;
-            v.builtAt = now;
-            v.depth = depth;
-            if (next.parent >= 0) {
-                const Visible& p = out[static_cast<size_t>(next.parent)];
-                v.path = p.path + "/" + o.Name();
-                v.isLabel = p.isLabel;
-            } else {
-                v.path = o.Name();
-            }
-            v.isLabel = v.isLabel || v.button || v.toggle || v.field;
-        }
-        v.parent = next.parent;
-        const bool fresh = previous >= old.size();
-        out.push_back(std::move(v));
-        const int at = static_cast<int>(out.size() - 1);
-        const auto& children = o.Children();
-        for (auto c = children.rbegin(); c != children.rend(); ++c)
-            stack.push_back({c->get(), at, fresh});
+    for (size_t j = 0; j < oldSize; ++j) {
+        if (taken[j]) continue;
+        Visible* v = oldOrder[j];
+        forget(v);
+        if (auto it = t.index.find(v->object); it != t.index.end() && it->second.get() == v) t.index.erase(it);
     }
-    // Labels: the shown objects below an entry are the entries that follow it while they are deeper.
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (!out[i].button && !out[i].toggle) continue;
+    for (auto& entry : created) {
+        if (!t.allNames) t.changedNames.emplace_back(entry->name);
+        t.byName[std::string(entry->name)].push_back(entry.get());
+        const SceneObject* key = entry->object;
+        t.index[key] = std::move(entry);
+    }
+    // Labels: the shown objects below a place are the places that follow it while they are deeper.
+    for (size_t i = 0; i < n; ++i) {
+        if (!(t.flags[i] & HAS_CHOICE)) continue;
         Text* label = nullptr;
-        for (size_t j = i; j < out.size() && (j == i || out[j].depth > out[i].depth); ++j)
-            if (out[j].text) {
-                label = out[j].text;
+        for (size_t j = i; j < t.end[i]; ++j)
+            if (t.flags[j] & HAS_TEXT) {
+                label = t.order[j]->text;
                 break;
             }
-        out[i].label = label;
+        t.order[i]->label = label;
     }
-    return out;
 }
 
 // Among objects of one name, as a path from a root picks them: an active one first.
@@ -223,17 +355,18 @@ bool EndsWithSegments(const std::string& path, std::string_view suffix) {
            path[path.size() - suffix.size() - 1] == '/';
 }
 
-// The short paths of the entries: the shortest trailing part of the path that no other visible object's
-// path ends with and that resolves back to the entry. With the paths sorted by their parts from the last
-// one, the paths that end with the same k parts lie together, so an entry's last k parts are its own once
-// k is beyond what it shares with both neighbours.
-void SetShortPaths(std::vector<Visible>& visible) {
-    const size_t n = visible.size();
+// The short paths of the entries of one name: the shortest trailing part of the path that no other visible
+// object's path ends with and that resolves back to the entry. Only entries of one name share a trailing
+// part, so the names are independent of each other. With the paths sorted by their parts from the last one,
+// the paths that end with the same k parts lie together, so an entry's last k parts are its own once k is
+// beyond what it shares with both neighbours. True when an entry's short path is anchored.
+bool SetShortPaths(VisibleTree& t, const std::vector<Visible*>& entries, const std::vector<RootState>& roots) {
+    const size_t n = entries.size();
     // the parts of each path, last first, and where each trailing part starts in the path
     std::vector<std::vector<std::string_view>> parts(n);
     std::vector<std::vector<size_t>> starts(n);
     for (size_t i = 0; i < n; ++i) {
-        const std::string_view path = visible[i].path;
+        const std::string_view path = entries[i]->path;
         for (size_t end = path.size();;) {
             const size_t slash = end == 0 ? std::string_view::npos : path.rfind('/', end - 1);
             const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
@@ -257,25 +390,70 @@ void SetShortPaths(std::vector<Visible>& visible) {
             ++k;
         return k;
     };
+    auto isRootName = [&](std::string_view name) {
+        return std::any_of(roots.begin(), roots.end(), [&](const RootState& r) { return r.object && r.name == name; });
+    };
+    bool anyAnchored = false;
     for (size_t r = 0; r < n; ++r) {
         const size_t i = order[r];
         size_t own = 1;
         if (r > 0) own = std::max(own, shared(order[r - 1], i) + 1);
         if (r + 1 < n) own = std::max(own, shared(order[r + 1], i) + 1);
-        Visible& v = visible[i];
+        Visible& v = *entries[i];
         std::string_view chosen = v.path;
+        v.anchored = false;
         for (size_t k = own; k <= parts[i].size(); ++k) {
             const std::string_view candidate = std::string_view(v.path).substr(starts[i][k - 1]);
+            // a path from a root starts with a root's name; any other names nothing
+            if (!isRootName(parts[i][k - 1])) {
+                chosen = candidate;
+                break;
+            }
+            v.anchored = true;
             SceneObject* exact = FindExact(candidate);
             if (exact && exact != v.object) continue;
             chosen = candidate;
             break;
         }
+        anyAnchored = anyAnchored || v.anchored;
         if (v.shortPath == chosen) continue;
+        const bool named = !v.shortPath.empty();
         v.shortPath = std::string(chosen);
+        if (!named) continue; // a new entry: its lines are read anyway
         for (auto& line : v.lines)
             line.content = 0; // its line names it by its short path
+        t.renamed.push_back(v.object);
     }
+    return anyAnchored;
+}
+
+// Finds the short paths again where they can have changed since they were last found: for the names of the
+// entries added or removed (a path changes only with a structure change at or above its object, which makes
+// the entry new), and for the names with an anchored entry (what a path from a root names can change with
+// any structure change). Everything when the roots changed.
+void UpdateShortPaths(VisibleTree& t) {
+    std::vector<RootState> roots = RootStates();
+    if (roots != t.roots) t.allNames = true;
+    std::vector<std::string> names;
+    if (t.allNames) {
+        t.anchoredNames.clear();
+        for (const auto& [name, entries] : t.byName)
+            names.push_back(name);
+    } else {
+        names = std::move(t.changedNames);
+        names.insert(names.end(), t.anchoredNames.begin(), t.anchoredNames.end());
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+    }
+    for (const std::string& name : names) {
+        EraseName(t.anchoredNames, name);
+        auto it = t.byName.find(name);
+        if (it == t.byName.end()) continue;
+        if (SetShortPaths(t, it->second, roots)) t.anchoredNames.push_back(name);
+    }
+    t.changedNames.clear();
+    t.allNames = false;
+    t.roots = std::move(roots);
 }
 
 std::string TextOf(Text* t, bool visual) {
@@ -375,28 +553,23 @@ std::string Describe(const UiWidget& w) {
 
 // The visible objects, walked again where the structure changed. Short paths are found when a reading
 // needs them.
-struct VisibleTree {
-    uint64_t structure = 0;
-    std::vector<Visible> visible;
-    std::unordered_map<const SceneObject*, size_t> index;
-    bool shortPaths = false;
-};
-
 VisibleTree& CurrentTree(bool withShortPaths = false) {
     static VisibleTree tree;
     const uint64_t now = ScreenChanges::StructureGeneration();
     if (tree.structure != now) {
         const uint64_t seen =
             ScreenChanges::StructureEverywhereGeneration() > tree.structure ? 0 : tree.structure;
-        tree.visible = WalkVisible(std::move(tree.visible), tree.index, seen, now);
-        tree.index.clear();
-        for (size_t i = 0; i < tree.visible.size(); ++i)
-            tree.index.emplace(tree.visible[i].object, i);
+        if (seen == 0) tree.allNames = true;
+        WalkVisible(tree, seen, now);
         tree.structure = now;
         tree.shortPaths = false;
     }
     if (withShortPaths && !tree.shortPaths) {
-        SetShortPaths(tree.visible);
+        UpdateShortPaths(tree);
+        if (tree.renamed.size() > 4096) {
+            tree.renamedBase += tree.renamed.size();
+            tree.renamed.clear();
+        }
         tree.shortPaths = true;
     }
     return tree;
@@ -439,44 +612,73 @@ void DescribeObject(Visible& v, bool visual) {
 struct DumpBody {
     uint64_t structure = 0;
     uint64_t content = 0;
+    uint64_t renamedSeen = 0; // how far it took the objects whose short path changed
     std::string text;
 };
 
 const std::string& CurrentBody(bool visual) {
     VisibleTree& tree = CurrentTree(true);
     static DumpBody bodies[2];
-    DumpBody& body = bodies[visual ? 1 : 0];
+    const int k = visual ? 1 : 0;
+    DumpBody& body = bodies[k];
     const uint64_t now = ScreenChanges::ContentGeneration();
     if (body.structure == tree.structure && body.content == now) return body.text;
-    auto& visible = tree.visible;
+    const size_t n = tree.order.size();
     bool changed = body.structure != tree.structure;
-    for (auto& v : visible) {
-        const Visible::Line& l = v.lines[visual ? 1 : 0];
-        if (!IsStale(l, v)) continue;
+    auto readAgain = [&](Visible& v) {
+        const Visible::Line& l = v.lines[k];
+        if (!IsStale(l, v)) return;
         const std::string was = l.content == 0 ? std::string("\n") : l.text; // "\n": never read
         DescribeObject(v, visual);
         changed = changed || was != l.text;
+    };
+    if (body.content == 0 || ScreenChanges::ContentEverywhereGeneration() > body.content ||
+        ScreenChanges::StructureEverywhereGeneration() > body.structure || body.renamedSeen < tree.renamedBase) {
+        for (Visible* v : tree.order)
+            readAgain(*v);
+    } else {
+        // Only where something was stamped since: a part of the tree with no stamp since is skipped whole,
+        // and the part below an object stamped with a structure change (new entries) is read whole.
+        for (size_t i = 0, fresh = 0; i < n;) {
+            const SceneObject* o = tree.objects[i].object;
+            if (i >= fresh) {
+                if (o->StructureStamp() > body.structure) {
+                    fresh = tree.end[i];
+                } else if (o->SubtreeContentStamp() <= body.content && o->SubtreeStructureStamp() <= body.structure) {
+                    i = tree.end[i];
+                    continue;
+                }
+            }
+            readAgain(*tree.order[i]);
+            ++i;
+        }
+        // a field's placeholder can be anywhere
+        for (size_t i = 0; i < n; ++i)
+            if (tree.flags[i] & HAS_FIELD) readAgain(*tree.order[i]);
+        // the lines that name their object by a short path that changed
+        for (size_t r = static_cast<size_t>(body.renamedSeen - tree.renamedBase); r < tree.renamed.size(); ++r)
+            if (auto it = tree.index.find(tree.renamed[r]); it != tree.index.end()) readAgain(*it->second);
     }
     body.structure = tree.structure;
     body.content = now;
+    body.renamedSeen = tree.renamedBase + tree.renamed.size();
     if (!changed) return body.text;
     // An object is listed when it holds widgets or has some below it.
-    std::vector<char> keep(visible.size(), 0);
-    for (size_t i = visible.size(); i-- > 0;) {
-        if (visible[i].lines[visual ? 1 : 0].text.empty()) continue;
-        for (int j = static_cast<int>(i); j >= 0 && !keep[static_cast<size_t>(j)];
-             j = visible[static_cast<size_t>(j)].parent)
+    std::vector<char> keep(n, 0);
+    for (size_t i = n; i-- > 0;) {
+        if (tree.order[i]->lines[k].text.empty()) continue;
+        for (int j = static_cast<int>(i); j >= 0 && !keep[static_cast<size_t>(j)]; j = tree.parent[static_cast<size_t>(j)])
             keep[static_cast<size_t>(j)] = 1;
     }
     body.text.clear();
-    for (size_t i = 0; i < visible.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         if (!keep[i]) continue;
-        const std::string& line = visible[i].lines[visual ? 1 : 0].text;
+        const std::string& line = tree.order[i]->lines[k].text;
         if (!line.empty()) {
             body.text += line;
         } else {
-            body.text.append(static_cast<size_t>(visible[i].depth) * 2, ' ');
-            body.text += Engine::Text::Utf8::EscapeControls(visible[i].object->Name());
+            body.text.append(static_cast<size_t>(tree.depth[i]) * 2, ' ');
+            body.text += Engine::Text::Utf8::EscapeControls(tree.objects[i].object->Name());
         }
         body.text += '\n';
     }
@@ -491,20 +693,17 @@ bool UiTree::IsShown(const SceneObject& object) {
 
 std::vector<UiWidget> UiTree::VisibleWidgets() {
     std::vector<UiWidget> out;
-    for (const auto& v : CurrentTree(true).visible)
-        for (auto& w : WidgetsOf(v, false)) {
-            w.path = v.path;
-            w.shortPath = v.shortPath;
+    for (const Visible* v : CurrentTree(true).order)
+        for (auto& w : WidgetsOf(*v, false)) {
+            w.path = v->path;
+            w.shortPath = v->shortPath;
             out.push_back(std::move(w));
         }
     return out;
 }
 
-std::vector<UiTree::VisibleObject> UiTree::VisibleObjects() {
-    std::vector<VisibleObject> out;
-    for (const auto& v : CurrentTree().visible)
-        out.push_back({v.object, v.builtAt});
-    return out;
+const std::vector<UiTree::VisibleObject>& UiTree::VisibleObjects() {
+    return CurrentTree().objects;
 }
 
 const std::vector<std::string>& UiTree::VisibleTexts() {
@@ -515,7 +714,8 @@ const std::vector<std::string>& UiTree::VisibleTexts() {
     const uint64_t now = ScreenChanges::ContentGeneration();
     if (structure == tree.structure && content == now) return out;
     bool changed = structure != tree.structure;
-    for (auto& v : tree.visible) {
+    for (Visible* entry : tree.order) {
+        Visible& v = *entry;
         Visible::Texts& t = v.texts;
         if (t.content != 0 && ScreenChanges::ContentEverywhereGeneration() <= t.content &&
             v.object->ContentStamp() <= t.content)
@@ -538,10 +738,10 @@ const std::vector<std::string>& UiTree::VisibleTexts() {
     content = now;
     if (!changed) return out;
     out.clear();
-    for (const auto& v : tree.visible)
-        out.insert(out.end(), v.texts.texts.begin(), v.texts.texts.end());
-    for (const auto& v : tree.visible)
-        out.insert(out.end(), v.texts.images.begin(), v.texts.images.end());
+    for (const Visible* v : tree.order)
+        out.insert(out.end(), v->texts.texts.begin(), v->texts.texts.end());
+    for (const Visible* v : tree.order)
+        out.insert(out.end(), v->texts.images.begin(), v->texts.images.end());
     return out;
 }
 
@@ -553,15 +753,15 @@ std::string UiTree::Dump(bool visualOrder) {
 UiTree::Resolution UiTree::Resolve(std::string_view target) {
     if (target.empty()) return {{}, "an empty target"};
     if (SceneObject* exact = FindExact(target)) return {Ref<SceneObject>(exact), {}};
-    const auto visible = WalkVisible({}, {}, 0, 0);
+    const std::vector<Visible*>& visible = CurrentTree().order;
     std::vector<SceneObject*> matches;
-    for (const auto& v : visible)
-        if (EndsWithSegments(v.path, target)) matches.push_back(v.object);
+    for (const Visible* v : visible)
+        if (EndsWithSegments(v->path, target)) matches.push_back(v->object);
     if (matches.empty()) {
-        for (const auto& v : visible) {
-            if (!Live<Button>(*v.object) && !Live<Toggle>(*v.object)) continue;
-            Text* label = LabelOf(*v.object);
-            if (label && label->ShownText() == target) matches.push_back(v.object);
+        for (const Visible* v : visible) {
+            if (!v->button && !v->toggle) continue;
+            Text* label = LabelOf(*v->object);
+            if (label && label->ShownText() == target) matches.push_back(v->object);
         }
     }
     if (matches.size() == 1) return {Ref<SceneObject>(matches.front()), {}};
@@ -576,7 +776,7 @@ UiTree::Resolution UiTree::Resolve(std::string_view target) {
 std::string UiTree::ShortPath(const SceneObject& object) {
     const VisibleTree& tree = CurrentTree(true);
     auto it = tree.index.find(&object);
-    return it != tree.index.end() ? tree.visible[it->second].shortPath : object.Path();
+    return it != tree.index.end() ? it->second->shortPath : object.Path();
 }
 
 } // namespace Engine::Ui

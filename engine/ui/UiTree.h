@@ -41,7 +41,8 @@ public:
         SceneObject* object;
         uint64_t unchangedSince;
     };
-    static std::vector<VisibleObject> VisibleObjects();
+    // Valid until the next reading after a structure change.
+    static const std::vector<VisibleObject>& VisibleObjects();
 
     // Every string a person can read now: the visible texts, the labels of buttons and toggles, the values
     // of input fields and, for an empty field, its placeholder; then each picture named on screen as
