@@ -111,19 +111,17 @@ void PrintTo(const CacheCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-class KeptScreen : public ::testing::TestWithParam<CacheCase> {};
-
-} // namespace
-
-TEST_P(KeptScreen, ReadsWhatAReadingFromScratchReads) {
+// After the change and the frame: what a reading from scratch reads, and not what was read before.
+template <class Fixture>
+void CheckAfterTheFrame(const std::function<void(Fixture&)>& change) {
     Testing::TestEngine engine;
-    Screen s;
+    Fixture s;
     engine.Step(2);
     const Reading before = Read();
     ASSERT_EQ(before, ReadFromScratch());
     // a second reading that is kept, so that the change below meets kept lines
     ASSERT_EQ(Read(), before);
-    GetParam().change(s);
+    change(s);
     (void)Read(); // read in the middle of the frame as well
     engine.Step(); // what the frame does with it (deaths at the destruction point)
     const Reading afterFrame = Read();
@@ -132,14 +130,27 @@ TEST_P(KeptScreen, ReadsWhatAReadingFromScratchReads) {
 }
 
 // A reading in the middle of a frame, before the destruction point, is right as well.
-TEST_P(KeptScreen, ReadsRightBeforeTheFrameEnds) {
+template <class Fixture>
+void CheckBeforeTheFrameEnds(const std::function<void(Fixture&)>& change) {
     Testing::TestEngine engine;
-    Screen s;
+    Fixture s;
     engine.Step(2);
     (void)Read();
-    GetParam().change(s);
+    change(s);
     const Reading now = Read();
     EXPECT_EQ(now, ReadFromScratch());
+}
+
+class KeptScreen : public ::testing::TestWithParam<CacheCase> {};
+
+} // namespace
+
+TEST_P(KeptScreen, ReadsWhatAReadingFromScratchReads) {
+    CheckAfterTheFrame<Screen>(GetParam().change);
+}
+
+TEST_P(KeptScreen, ReadsRightBeforeTheFrameEnds) {
+    CheckBeforeTheFrameEnds<Screen>(GetParam().change);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,3 +238,110 @@ TEST(KeptTexts, ReadAgainOnlyWhereTheyChanged) {
     EXPECT_EQ(std::find(now.begin(), now.end(), "second"), now.end());
     EXPECT_NE(std::find(now.begin(), now.end(), "changed"), now.end());
 }
+
+namespace {
+
+// A screen whose short paths need more than a name:
+//   Screen
+//     title
+//     list/row0                       "Screen/list/row0": "list/row0" is shared below
+//     card/caption                    "card/caption"
+//     lockedPanel/innerCard/caption   "innerCard/caption"
+//     drawer2/list/row0               "drawer2/list/row0" names the hidden row below the root drawer2
+//     field, an input field with its placeholder hint outside it
+//   drawer2/list/row0, hidden
+struct Names {
+    SceneObject& root = SceneObject::CreateUi("Screen");
+    Text& title = AddText(&root, "title", "Title");
+    SceneObject& list = SceneObject::CreateUi("list", &root);
+    Text& row0 = AddText(&list, "row0", "first");
+    SceneObject& card = SceneObject::CreateUi("card", &root);
+    Text& caption = AddText(&card, "caption", "OK");
+    SceneObject& lockedPanel = SceneObject::CreateUi("lockedPanel", &root);
+    SceneObject& innerCard = SceneObject::CreateUi("innerCard", &lockedPanel);
+    Text& innerCaption = AddText(&innerCard, "caption", "Inner");
+    SceneObject& drawer = SceneObject::CreateUi("drawer2", &root);
+    SceneObject& drawerList = SceneObject::CreateUi("list", &drawer);
+    Text& deepRow = AddText(&drawerList, "row0", "deep");
+    SceneObject& otherRoot = SceneObject::CreateUi("drawer2");
+    SceneObject& otherList = SceneObject::CreateUi("list", &otherRoot);
+    Text& hiddenRow = AddText(&otherList, "row0", "hidden");
+    InputField& field = SceneObject::CreateUi("field", &root).AddComponent<InputField>();
+    Text& hint = AddText(&root, "hint", "Your name");
+
+    Names() {
+        hiddenRow.GameObject().SetActive(false);
+        field.SetPlaceholder(Ref<Text>(hint));
+    }
+};
+
+struct NamesCase {
+    const char* what;
+    std::function<void(Names&)> change;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class KeptShortPaths : public ::testing::TestWithParam<NamesCase> {};
+
+} // namespace
+
+TEST_P(KeptShortPaths, ReadWhatAReadingFromScratchReads) {
+    CheckAfterTheFrame<Names>(GetParam().change);
+}
+
+TEST_P(KeptShortPaths, ReadRightBeforeTheFrameEnds) {
+    CheckBeforeTheFrameEnds<Names>(GetParam().change);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, KeptShortPaths,
+    ::testing::Values(
+        NamesCase{"a placeholder outside its field", [](Names& s) { s.hint.SetText("Nickname"); }},
+        NamesCase{"a second object of one name", [](Names& s) { AddText(&s.root, "title", "Title 2"); }},
+        NamesCase{"an object created with a shared name",
+                  [](Names& s) { AddText(&s.list, "caption", "Loose"); }},
+        NamesCase{"an object of a shared name destroyed", [](Names& s) { Destroy(s.caption.GameObject()); }},
+        NamesCase{"an object of a shared name hidden", [](Names& s) { s.innerCaption.GameObject().SetActive(false); }},
+        NamesCase{"a rename that makes a path ambiguous", [](Names& s) { s.innerCard.SetName("card"); }},
+        NamesCase{"a rename that makes a path no longer ambiguous",
+                  [](Names& s) { s.caption.GameObject().SetName("heading"); }},
+        NamesCase{"an object renamed to a shared name", [](Names& s) { s.title.GameObject().SetName("caption"); }},
+        NamesCase{"an object moved beside one of its name",
+                  [](Names& s) { s.caption.GameObject().SetParent(&s.innerCard); }},
+        NamesCase{"an object moved so that its path needs fewer parts",
+                  [](Names& s) { s.row0.GameObject().SetParent(&s.lockedPanel); }},
+        NamesCase{"a parent renamed so that a path needs fewer parts", [](Names& s) { s.drawer.SetName("box"); }},
+        NamesCase{"a parent moved under a parent of another's name",
+                  [](Names& s) { s.list.SetParent(&s.lockedPanel); }},
+        NamesCase{"a hidden object that a trailing part names destroyed",
+                  [](Names& s) { Destroy(s.hiddenRow.GameObject()); }},
+        NamesCase{"a hidden object that a trailing part names renamed",
+                  [](Names& s) { s.hiddenRow.GameObject().SetName("row9"); }},
+        NamesCase{"a hidden object that a trailing part names moved",
+                  [](Names& s) { s.hiddenRow.GameObject().SetParent(&s.otherRoot); }},
+        NamesCase{"a hidden parent on a trailing part's way renamed", [](Names& s) { s.otherList.SetName("rows"); }},
+        NamesCase{"a hidden object that a trailing part names shown",
+                  [](Names& s) { s.hiddenRow.GameObject().SetActive(true); }},
+        NamesCase{"a hidden object added where a trailing part names it",
+                  [](Names& s) {
+                      SceneObject& list = SceneObject::CreateUi("list", &s.lockedPanel);
+                      AddText(&list, "row0", "x");
+                      SceneObject& root = SceneObject::CreateUi("lockedPanel");
+                      SceneObject& hidden = SceneObject::CreateUi("list", &root);
+                      hidden.SetActive(false);
+                      AddText(&hidden, "row0", "y");
+                  }},
+        NamesCase{"a root renamed to a name on a trailing part", [](Names& s) { s.otherRoot.SetName("lockedPanel"); }},
+        NamesCase{"a root renamed to a name on a trailing part that it holds",
+                  [](Names& s) {
+                      AddText(&s.otherRoot, "caption", "x").GameObject().SetActive(false);
+                      s.otherRoot.SetName("card");
+                  }},
+        NamesCase{"a root created with a name on a trailing part",
+                  [](Names&) { AddText(&SceneObject::CreateUi("card"), "caption", "x").GameObject().SetActive(false); }},
+        NamesCase{"a root removed", [](Names& s) { Destroy(s.otherRoot); }},
+        NamesCase{"an inner object renamed to a root's name", [](Names& s) { s.lockedPanel.SetName("drawer2"); }}),
+    [](const auto& info) { return std::to_string(info.index); });
