@@ -10,7 +10,7 @@
 #include "engine/ui/Toggle.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <memory>
 #include <unordered_map>
 
@@ -45,10 +45,18 @@ struct Visible {
     // A button's or toggle's label: the first live Text here or below among the shown objects.
     Text* label = nullptr;
     std::string shortPath;
+    // What its lines start and end with: the indented name, and the short path in brackets (empty: not made).
+    std::string lineHead;
+    std::string lineTail;
     // Its short path was found with a trailing part that starts with the name of a root, so what that part
     // names can change with the objects below the root, not only with the visible paths.
     bool anchored = false;
     uint64_t builtAt = 0; // the structure generation at which the object was read
+    // Whether the canvas groups on it and above allow interaction, and the structure generation and the
+    // content generation of the last change everywhere at which that was found (0: not found).
+    mutable bool groupsAllow = false;
+    mutable uint64_t groupsStructure = 0;
+    mutable uint64_t groupsEverywhere = 0;
 
     // Its line in a dump, for each order of texts, and the generations it was read at (0: not read).
     struct Line {
@@ -170,6 +178,7 @@ void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
     t.flags.reserve(oldSize + 8);
     std::vector<char> taken(oldSize, 0);
     std::vector<std::unique_ptr<Visible>> created;
+    std::vector<size_t> walked; // the places read or walked down (not taken over whole)
 
     struct Pending {
         SceneObject* object;
@@ -211,7 +220,7 @@ void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
         std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
     };
     next.clear();
-    for (const auto* scene : {&Scenes::Persistent(), &Scenes::Active()})
+    for (const auto* scene : {&Scenes::Active(), &Scenes::Persistent()})
         for (const auto& r : scene->Roots())
             next.push_back(r.get());
     push(next, -1, all, -1);
@@ -219,9 +228,10 @@ void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
         const Pending p = stack.back();
         stack.pop_back();
         SceneObject& o = *p.object;
-        if (o.IsDead() || !o.IsActiveSelf()) continue;
-        const int depth = p.parent >= 0 ? t.depth[static_cast<size_t>(p.parent)] + 1 : 0;
+        // (an object unchanged since the previous walk is as alive and active as it was then)
         const int previous = !p.fresh && o.StructureStamp() <= seen ? p.previous : -1;
+        if (previous < 0 && (o.IsDead() || !o.IsActiveSelf())) continue;
+        const int depth = p.parent >= 0 ? t.depth[static_cast<size_t>(p.parent)] + 1 : 0;
         if (previous >= 0 && o.SubtreeStructureStamp() <= seen) {
             // nothing changed at it or below it: the whole part is taken over
             const auto from = static_cast<size_t>(previous);
@@ -268,6 +278,7 @@ void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
         t.objects.push_back({&o, builtAt});
         t.flags.push_back(FlagsOf(*v));
         const int at = static_cast<int>(t.order.size() - 1);
+        walked.push_back(static_cast<size_t>(at));
         next.clear();
         for (const auto& c : o.Children())
             next.push_back(c.get());
@@ -306,8 +317,9 @@ void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
         const SceneObject* key = entry->object;
         t.index[key] = std::move(entry);
     }
-    // Labels: the shown objects below a place are the places that follow it while they are deeper.
-    for (size_t i = 0; i < n; ++i) {
+    // Labels: the shown objects below a place are the places that follow it while they are deeper. A part
+    // taken over whole keeps its labels.
+    for (size_t i : walked) {
         if (!(t.flags[i] & HAS_CHOICE)) continue;
         Text* label = nullptr;
         for (size_t j = i; j < t.end[i]; ++j)
@@ -409,7 +421,8 @@ bool SetShortPaths(VisibleTree& t, const std::vector<Visible*>& entries, const s
                 chosen = candidate;
                 break;
             }
-            v.anchored = true;
+            // (a root's name alone names what the roots are, compared as a whole)
+            v.anchored = v.anchored || k > 1;
             SceneObject* exact = FindExact(candidate);
             if (exact && exact != v.object) continue;
             chosen = candidate;
@@ -419,6 +432,7 @@ bool SetShortPaths(VisibleTree& t, const std::vector<Visible*>& entries, const s
         if (v.shortPath == chosen) continue;
         const bool named = !v.shortPath.empty();
         v.shortPath = std::string(chosen);
+        v.lineTail.clear();
         if (!named) continue; // a new entry: its lines are read anyway
         for (auto& line : v.lines)
             line.content = 0; // its line names it by its short path
@@ -431,9 +445,27 @@ bool SetShortPaths(VisibleTree& t, const std::vector<Visible*>& entries, const s
 // entries added or removed (a path changes only with a structure change at or above its object, which makes
 // the entry new), and for the names with an anchored entry (what a path from a root names can change with
 // any structure change). Everything when the roots changed.
+bool SameRoots(const std::vector<RootState>& roots) {
+    size_t i = 0;
+    for (const auto* scene : {&Scenes::Active(), &Scenes::Persistent()}) {
+        for (const auto& r : scene->Roots()) {
+            if (i >= roots.size()) return false;
+            const RootState& was = roots[i++];
+            if (was.object != r.get() || was.name != r->Name() || was.live != !r->IsDead() ||
+                was.active != (r->IsActiveInHierarchy() && !r->IsDestroying()))
+                return false;
+        }
+        if (i >= roots.size() || roots[i++].object) return false;
+    }
+    return i == roots.size();
+}
+
 void UpdateShortPaths(VisibleTree& t) {
-    std::vector<RootState> roots = RootStates();
-    if (roots != t.roots) t.allNames = true;
+    if (!SameRoots(t.roots)) {
+        t.roots = RootStates();
+        t.allNames = true;
+    }
+    const std::vector<RootState>& roots = t.roots;
     std::vector<std::string> names;
     if (t.allNames) {
         t.anchoredNames.clear();
@@ -453,12 +485,25 @@ void UpdateShortPaths(VisibleTree& t) {
     }
     t.changedNames.clear();
     t.allNames = false;
-    t.roots = std::move(roots);
 }
 
 std::string TextOf(Text* t, bool visual) {
     if (!t) return {};
     return visual ? t->VisualText() : t->ShownText();
+}
+
+// As Selectable::IsClickable, with what the canvas groups above allow kept while the groups can only change
+// by a structure change (added, enabled, disabled, moved) or a change everywhere (interactable).
+bool IsClickable(const Visible& v, const Selectable& s) {
+    if (!s.IsInteractable() || !s.IsActiveAndEnabled()) return false;
+    const uint64_t structure = ScreenChanges::StructureGeneration();
+    const uint64_t everywhere = ScreenChanges::ContentEverywhereGeneration();
+    if (v.groupsStructure != structure || v.groupsEverywhere != everywhere) {
+        v.groupsAllow = CanvasGroup::AllowsInteraction(*v.object);
+        v.groupsStructure = structure;
+        v.groupsEverywhere = everywhere;
+    }
+    return v.groupsAllow;
 }
 
 // The widgets of one visible object, without their paths.
@@ -471,13 +516,13 @@ std::vector<UiWidget> WidgetsOf(const Visible& v, bool visual) {
     if (Button* b = v.button) {
         UiWidget w = make(WidgetKind::Button);
         w.text = TextOf(v.label, visual);
-        w.interactable = b->IsClickable();
+        w.interactable = IsClickable(v, *b);
         out.push_back(std::move(w));
     }
     if (Toggle* t = v.toggle) {
         UiWidget w = make(WidgetKind::Toggle);
         w.text = TextOf(v.label, visual);
-        w.interactable = t->IsClickable();
+        w.interactable = IsClickable(v, *t);
         w.isOn = t->IsOn();
         out.push_back(std::move(w));
     }
@@ -485,12 +530,12 @@ std::vector<UiWidget> WidgetsOf(const Visible& v, bool visual) {
         UiWidget w = make(WidgetKind::InputField);
         w.text = visual ? Bidi::ToVisualPlain(f->Text()) : f->Text();
         if (Text* p = f->Placeholder().Get(); p && p->IsEnabled()) w.placeholder = TextOf(p, visual);
-        w.interactable = f->IsClickable();
+        w.interactable = IsClickable(v, *f);
         out.push_back(std::move(w));
     }
     if (Slider* s = v.slider) {
         UiWidget w = make(WidgetKind::Slider);
-        w.interactable = s->IsClickable();
+        w.interactable = IsClickable(v, *s);
         w.value = s->Value();
         out.push_back(std::move(w));
     }
@@ -519,10 +564,11 @@ std::string Quote(const std::string& s) {
     return Engine::Text::Utf8::EscapeControls(out) + "\"";
 }
 
+// As "%g" (in the "C" locale, the program's), without the formatting machinery of printf.
 std::string FormatValue(float v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 6);
+    return std::string(buf, r.ptr);
 }
 
 std::string Describe(const UiWidget& w) {
@@ -600,21 +646,57 @@ void DescribeObject(Visible& v, bool visual) {
     l.structure = ScreenChanges::StructureGeneration();
     const auto widgets = WidgetsOf(v, visual);
     if (widgets.empty()) return;
-    l.text.assign(static_cast<size_t>(v.depth) * 2, ' ');
-    l.text += Engine::Text::Utf8::EscapeControls(v.object->Name());
+    if (v.lineHead.empty()) {
+        v.lineHead.assign(static_cast<size_t>(v.depth) * 2, ' ');
+        v.lineHead += Engine::Text::Utf8::EscapeControls(v.object->Name());
+    }
+    if (v.lineTail.empty()) v.lineTail = " (" + Engine::Text::Utf8::EscapeControls(v.shortPath) + ")";
+    l.text = v.lineHead;
     for (const auto& w : widgets)
         l.text.append(" ").append(Describe(w));
-    l.text += " (" + Engine::Text::Utf8::EscapeControls(v.shortPath) + ")";
+    l.text += v.lineTail;
 }
 
 // The tree of one order of texts, without the scene's line, made again from the kept lines when one of
-// them changed or the entries did.
+// them changed or the entries did. While the entries stay, a line that changed is put in place of the old.
 struct DumpBody {
     uint64_t structure = 0;
     uint64_t content = 0;
     uint64_t renamedSeen = 0; // how far it took the objects whose short path changed
     std::string text;
+    // where the line of each place starts in text and how long it is (NOT_LISTED: not listed)
+    std::vector<size_t> at;
+    std::vector<size_t> length;
 };
+
+constexpr size_t NOT_LISTED = static_cast<size_t>(-1);
+
+void JoinBody(DumpBody& body, const VisibleTree& tree, int k) {
+    const size_t n = tree.order.size();
+    // An object is listed when it holds widgets or has some below it.
+    std::vector<char> keep(n, 0);
+    for (size_t i = n; i-- > 0;) {
+        if (tree.order[i]->lines[k].text.empty()) continue;
+        for (int j = static_cast<int>(i); j >= 0 && !keep[static_cast<size_t>(j)]; j = tree.parent[static_cast<size_t>(j)])
+            keep[static_cast<size_t>(j)] = 1;
+    }
+    body.text.clear();
+    body.at.assign(n, NOT_LISTED);
+    body.length.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (!keep[i]) continue;
+        body.at[i] = body.text.size();
+        const std::string& line = tree.order[i]->lines[k].text;
+        if (!line.empty()) {
+            body.text += line;
+        } else {
+            body.text.append(static_cast<size_t>(tree.depth[i]) * 2, ' ');
+            body.text += Engine::Text::Utf8::EscapeControls(tree.objects[i].object->Name());
+        }
+        body.length[i] = body.text.size() - body.at[i];
+        body.text += '\n';
+    }
+}
 
 const std::string& CurrentBody(bool visual) {
     VisibleTree& tree = CurrentTree(true);
@@ -624,63 +706,70 @@ const std::string& CurrentBody(bool visual) {
     const uint64_t now = ScreenChanges::ContentGeneration();
     if (body.structure == tree.structure && body.content == now) return body.text;
     const size_t n = tree.order.size();
-    bool changed = body.structure != tree.structure;
-    auto readAgain = [&](Visible& v) {
+    bool rejoin = body.structure != tree.structure || body.at.size() != n;
+    std::vector<size_t> changed; // places whose line changed, while the entries stay
+    auto readAgain = [&](size_t i, Visible& v) {
         const Visible::Line& l = v.lines[k];
         if (!IsStale(l, v)) return;
-        const std::string was = l.content == 0 ? std::string("\n") : l.text; // "\n": never read
+        const bool read = l.content != 0;
+        const bool wasEmpty = l.text.empty();
+        const std::string was = l.text;
         DescribeObject(v, visual);
-        changed = changed || was != l.text;
+        if (rejoin || (read && was == l.text)) return;
+        if (!read || wasEmpty || l.text.empty() || body.at[i] == NOT_LISTED)
+            rejoin = true; // what is listed changed
+        else
+            changed.push_back(i);
     };
     if (body.content == 0 || ScreenChanges::ContentEverywhereGeneration() > body.content ||
         ScreenChanges::StructureEverywhereGeneration() > body.structure || body.renamedSeen < tree.renamedBase) {
-        for (Visible* v : tree.order)
-            readAgain(*v);
+        for (size_t i = 0; i < n; ++i)
+            readAgain(i, *tree.order[i]);
     } else {
         // Only where something was stamped since: a part of the tree with no stamp since is skipped whole,
-        // and the part below an object stamped with a structure change (new entries) is read whole.
+        // the part below an object stamped with a structure change (new entries) is read whole, and else an
+        // entry is read when its object, or for a button or toggle what is below it (the label), was stamped.
         for (size_t i = 0, fresh = 0; i < n;) {
             const SceneObject* o = tree.objects[i].object;
             if (i >= fresh) {
-                if (o->StructureStamp() > body.structure) {
-                    fresh = tree.end[i];
-                } else if (o->SubtreeContentStamp() <= body.content && o->SubtreeStructureStamp() <= body.structure) {
+                if (o->SubtreeContentStamp() <= body.content && o->SubtreeStructureStamp() <= body.structure) {
                     i = tree.end[i];
                     continue;
                 }
+                if (o->StructureStamp() > body.structure) fresh = tree.end[i];
             }
-            readAgain(*tree.order[i]);
+            if (i < fresh || o->ContentStamp() > body.content || (tree.flags[i] & HAS_CHOICE))
+                readAgain(i, *tree.order[i]);
             ++i;
         }
         // a field's placeholder can be anywhere
         for (size_t i = 0; i < n; ++i)
-            if (tree.flags[i] & HAS_FIELD) readAgain(*tree.order[i]);
+            if (tree.flags[i] & HAS_FIELD) readAgain(i, *tree.order[i]);
         // the lines that name their object by a short path that changed
         for (size_t r = static_cast<size_t>(body.renamedSeen - tree.renamedBase); r < tree.renamed.size(); ++r)
-            if (auto it = tree.index.find(tree.renamed[r]); it != tree.index.end()) readAgain(*it->second);
+            if (auto it = tree.index.find(tree.renamed[r]); it != tree.index.end()) {
+                rejoin = true; // (short paths change only with the entries)
+                readAgain(0, *it->second);
+            }
     }
     body.structure = tree.structure;
     body.content = now;
     body.renamedSeen = tree.renamedBase + tree.renamed.size();
-    if (!changed) return body.text;
-    // An object is listed when it holds widgets or has some below it.
-    std::vector<char> keep(n, 0);
-    for (size_t i = n; i-- > 0;) {
-        if (tree.order[i]->lines[k].text.empty()) continue;
-        for (int j = static_cast<int>(i); j >= 0 && !keep[static_cast<size_t>(j)]; j = tree.parent[static_cast<size_t>(j)])
-            keep[static_cast<size_t>(j)] = 1;
+    if (rejoin) {
+        JoinBody(body, tree, k);
+        return body.text;
     }
-    body.text.clear();
-    for (size_t i = 0; i < n; ++i) {
-        if (!keep[i]) continue;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (size_t c = changed.size(); c-- > 0;) {
+        const size_t i = changed[c];
         const std::string& line = tree.order[i]->lines[k].text;
-        if (!line.empty()) {
-            body.text += line;
-        } else {
-            body.text.append(static_cast<size_t>(tree.depth[i]) * 2, ' ');
-            body.text += Engine::Text::Utf8::EscapeControls(tree.objects[i].object->Name());
-        }
-        body.text += '\n';
+        body.text.replace(body.at[i], body.length[i], line);
+        const auto delta = static_cast<std::ptrdiff_t>(line.size()) - static_cast<std::ptrdiff_t>(body.length[i]);
+        body.length[i] = line.size();
+        if (delta == 0) continue;
+        for (size_t j = i + 1; j < n; ++j)
+            if (body.at[j] != NOT_LISTED) body.at[j] = static_cast<size_t>(static_cast<std::ptrdiff_t>(body.at[j]) + delta);
     }
     return body.text;
 }
