@@ -141,6 +141,9 @@ struct VisibleTree {
     // place in the list; a body far behind reads everything again).
     std::vector<const SceneObject*> renamed;
     uint64_t renamedBase = 0; // how many were taken out of the front of the list
+    // The place of each entry in the walk before (-1: a new entry), and that walk's structure generation.
+    std::vector<int> previousPlace;
+    uint64_t previousStructure = 0;
 };
 
 enum : uint8_t { HAS_TEXT = 1, HAS_CHOICE = 2 /* a button or a toggle */, HAS_FIELD = 4 };
@@ -177,6 +180,8 @@ void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
     t.objects.reserve(oldSize + 8);
     t.flags.reserve(oldSize + 8);
     std::vector<char> taken(oldSize, 0);
+    t.previousPlace.clear();
+    t.previousPlace.reserve(oldSize + 8);
     std::vector<std::unique_ptr<Visible>> created;
     std::vector<size_t> walked; // the places read or walked down (not taken over whole)
 
@@ -242,6 +247,7 @@ void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
                 t.parent.push_back(j == from ? p.parent : oldParent[j] + shift);
                 t.objects.push_back(oldObjects[j]);
                 t.flags.push_back(oldFlags[j]);
+                t.previousPlace.push_back(static_cast<int>(j));
                 taken[j] = 1;
             }
             continue;
@@ -277,6 +283,7 @@ void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
         t.parent.push_back(p.parent);
         t.objects.push_back({&o, builtAt});
         t.flags.push_back(FlagsOf(*v));
+        t.previousPlace.push_back(previous);
         const int at = static_cast<int>(t.order.size() - 1);
         walked.push_back(static_cast<size_t>(at));
         next.clear();
@@ -607,6 +614,7 @@ VisibleTree& CurrentTree(bool withShortPaths = false) {
             ScreenChanges::StructureEverywhereGeneration() > tree.structure ? 0 : tree.structure;
         if (seen == 0) tree.allNames = true;
         WalkVisible(tree, seen, now);
+        tree.previousStructure = tree.structure;
         tree.structure = now;
         tree.shortPaths = false;
     }
@@ -634,6 +642,15 @@ bool IsStale(const Visible::Line& l, const Visible& v) {
     return !p || p->ContentStamp() > l.content || p->StructureStamp() > l.structure;
 }
 
+// The object's name, indented.
+const std::string& LineHead(Visible& v) {
+    if (v.lineHead.empty()) {
+        v.lineHead.assign(static_cast<size_t>(v.depth) * 2, ' ');
+        v.lineHead += Engine::Text::Utf8::EscapeControls(v.object->Name());
+    }
+    return v.lineHead;
+}
+
 void DescribeObject(Visible& v, bool visual) {
     Visible::Line& l = v.lines[visual ? 1 : 0];
     l = {};
@@ -646,12 +663,8 @@ void DescribeObject(Visible& v, bool visual) {
     l.structure = ScreenChanges::StructureGeneration();
     const auto widgets = WidgetsOf(v, visual);
     if (widgets.empty()) return;
-    if (v.lineHead.empty()) {
-        v.lineHead.assign(static_cast<size_t>(v.depth) * 2, ' ');
-        v.lineHead += Engine::Text::Utf8::EscapeControls(v.object->Name());
-    }
     if (v.lineTail.empty()) v.lineTail = " (" + Engine::Text::Utf8::EscapeControls(v.shortPath) + ")";
-    l.text = v.lineHead;
+    l.text = LineHead(v);
     for (const auto& w : widgets)
         l.text.append(" ").append(Describe(w));
     l.text += v.lineTail;
@@ -664,38 +677,64 @@ struct DumpBody {
     uint64_t content = 0;
     uint64_t renamedSeen = 0; // how far it took the objects whose short path changed
     std::string text;
-    // where the line of each place starts in text and how long it is (NOT_LISTED: not listed)
+    // where the line of each place starts in text and how long it is (NOT_LISTED: not listed), and
+    // whether the place has a line of its own (holds widgets)
     std::vector<size_t> at;
     std::vector<size_t> length;
+    std::vector<char> filled;
 };
 
 constexpr size_t NOT_LISTED = static_cast<size_t>(-1);
 
-void JoinBody(DumpBody& body, const VisibleTree& tree, int k) {
+// Joins the lines again. With read (the places whose line was read in this pass) and the entries one walk
+// on from the body's (same: false), a line read before is copied from the previous text.
+void JoinBody(DumpBody& body, VisibleTree& tree, int k, bool fromPrevious, const std::vector<size_t>& read) {
     const size_t n = tree.order.size();
+    std::vector<char> readNow;
+    if (fromPrevious) {
+        readNow.assign(n, 0);
+        for (size_t i : read)
+            readNow[i] = 1;
+    }
+    // whether each place has a line, and where it was in the previous text (-1: made again)
+    std::vector<char> filled(n, 0);
+    std::vector<int> from(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const int p = fromPrevious && !readNow[i] ? tree.previousPlace[i] : -1;
+        if (p >= 0) {
+            filled[i] = body.filled[static_cast<size_t>(p)];
+            from[i] = p;
+        } else {
+            filled[i] = !tree.order[i]->lines[k].text.empty();
+        }
+    }
     // An object is listed when it holds widgets or has some below it.
     std::vector<char> keep(n, 0);
     for (size_t i = n; i-- > 0;) {
-        if (tree.order[i]->lines[k].text.empty()) continue;
+        if (!filled[i]) continue;
         for (int j = static_cast<int>(i); j >= 0 && !keep[static_cast<size_t>(j)]; j = tree.parent[static_cast<size_t>(j)])
             keep[static_cast<size_t>(j)] = 1;
     }
-    body.text.clear();
-    body.at.assign(n, NOT_LISTED);
-    body.length.assign(n, 0);
+    std::string text;
+    text.reserve(body.text.size() + 256);
+    std::vector<size_t> at(n, NOT_LISTED), length(n, 0);
     for (size_t i = 0; i < n; ++i) {
         if (!keep[i]) continue;
-        body.at[i] = body.text.size();
-        const std::string& line = tree.order[i]->lines[k].text;
-        if (!line.empty()) {
-            body.text += line;
+        at[i] = text.size();
+        if (const int p = from[i]; p >= 0 && body.at[static_cast<size_t>(p)] != NOT_LISTED) {
+            text.append(body.text, body.at[static_cast<size_t>(p)], body.length[static_cast<size_t>(p)]);
         } else {
-            body.text.append(static_cast<size_t>(tree.depth[i]) * 2, ' ');
-            body.text += Engine::Text::Utf8::EscapeControls(tree.objects[i].object->Name());
+            Visible& v = *tree.order[i];
+            const std::string& line = v.lines[k].text;
+            text += line.empty() ? LineHead(v) : line;
         }
-        body.length[i] = body.text.size() - body.at[i];
-        body.text += '\n';
+        length[i] = text.size() - at[i];
+        text += '\n';
     }
+    body.text = std::move(text);
+    body.at = std::move(at);
+    body.length = std::move(length);
+    body.filled = std::move(filled);
 }
 
 const std::string& CurrentBody(bool visual) {
@@ -707,22 +746,28 @@ const std::string& CurrentBody(bool visual) {
     if (body.structure == tree.structure && body.content == now) return body.text;
     const size_t n = tree.order.size();
     bool rejoin = body.structure != tree.structure || body.at.size() != n;
+    // The text can be made from the previous one when the entries are one walk on from the body's.
+    bool fromPrevious = body.structure != tree.structure && body.structure == tree.previousStructure &&
+                        body.at.size() == body.filled.size();
     std::vector<size_t> changed; // places whose line changed, while the entries stay
+    std::vector<size_t> read;    // places whose line was read again
     auto readAgain = [&](size_t i, Visible& v) {
         const Visible::Line& l = v.lines[k];
         if (!IsStale(l, v)) return;
-        const bool read = l.content != 0;
+        read.push_back(i);
+        const bool readBefore = l.content != 0;
         const bool wasEmpty = l.text.empty();
         const std::string was = l.text;
         DescribeObject(v, visual);
-        if (rejoin || (read && was == l.text)) return;
-        if (!read || wasEmpty || l.text.empty() || body.at[i] == NOT_LISTED)
+        if (rejoin || (readBefore && was == l.text)) return;
+        if (!readBefore || wasEmpty || l.text.empty() || body.at[i] == NOT_LISTED)
             rejoin = true; // what is listed changed
         else
             changed.push_back(i);
     };
     if (body.content == 0 || ScreenChanges::ContentEverywhereGeneration() > body.content ||
         ScreenChanges::StructureEverywhereGeneration() > body.structure || body.renamedSeen < tree.renamedBase) {
+        fromPrevious = false;
         for (size_t i = 0; i < n; ++i)
             readAgain(i, *tree.order[i]);
     } else {
@@ -749,6 +794,7 @@ const std::string& CurrentBody(bool visual) {
         for (size_t r = static_cast<size_t>(body.renamedSeen - tree.renamedBase); r < tree.renamed.size(); ++r)
             if (auto it = tree.index.find(tree.renamed[r]); it != tree.index.end()) {
                 rejoin = true; // (short paths change only with the entries)
+                fromPrevious = false; // (its place is not known here)
                 readAgain(0, *it->second);
             }
     }
@@ -756,7 +802,7 @@ const std::string& CurrentBody(bool visual) {
     body.content = now;
     body.renamedSeen = tree.renamedBase + tree.renamed.size();
     if (rejoin) {
-        JoinBody(body, tree, k);
+        JoinBody(body, tree, k, fromPrevious, read);
         return body.text;
     }
     std::sort(changed.begin(), changed.end());
