@@ -124,6 +124,12 @@ public:
     // at it or at any object below it.
     uint64_t StructureStamp() const { return _structureStamp; }
     uint64_t SubtreeStructureStamp() const { return _subtreeStructureStamp; }
+    // Asks for the stamps to be read into the cache (a walk over many objects that reads only their stamps
+    // asks for them all first).
+    void PrefetchStamps() const {
+        __builtin_prefetch(&_contentStamp);
+        __builtin_prefetch(&_subtreeStructureStamp);
+    }
 
 private:
     friend class ScreenChanges;

@@ -207,6 +207,8 @@ void WalkVisible(VisibleTree& t, uint64_t seen, uint64_t now) {
         }
         const size_t base = stack.size();
         size_t cursor = 0;
+        for (SceneObject* o : level)
+            o->PrefetchStamps();
         for (SceneObject* o : level) {
             int previous = -1;
             if (cursor < oldChildren.size() &&
@@ -783,6 +785,8 @@ const std::string& CurrentBody(bool visual) {
                 }
                 if (o->StructureStamp() > body.structure) fresh = tree.end[i];
             }
+            for (size_t c = i + 1; c < tree.end[i]; c = tree.end[c])
+                tree.objects[c].object->PrefetchStamps(); // the places below, looked at next
             if (i < fresh || o->ContentStamp() > body.content || (tree.flags[i] & HAS_CHOICE))
                 readAgain(i, *tree.order[i]);
             ++i;
