@@ -7,12 +7,19 @@
 #include "network/rest/ServiceHandler.h"
 #include "network/socket/SocketHandler.h"
 
+#include <optional>
+
 namespace Game::Network {
 
 namespace {
 std::string& Override() {
     static std::string s;
     return s;
+}
+// The production port, parsed once per server (the connection checker asks for it at every ping).
+std::optional<std::uint16_t>& KeptPort() {
+    static std::optional<std::uint16_t> port;
+    return port;
 }
 std::string HostOf(const std::string& url) {
     auto start = url.find("://");
@@ -24,6 +31,7 @@ std::string HostOf(const std::string& url) {
 
 void NetworkClient::SetServerOverride(const std::string& httpsBase) {
     Override() = httpsBase;
+    KeptPort().reset();
 }
 
 std::string NetworkClient::ProductionHost() {
@@ -31,8 +39,12 @@ std::string NetworkClient::ProductionHost() {
 }
 
 std::uint16_t NetworkClient::ProductionPort() {
-    auto url = Engine::Net::Url::Parse(Override().empty() ? DOMAIN : Override());
-    return url ? url->Port : 443;
+    auto& kept = KeptPort();
+    if (!kept) {
+        auto url = Engine::Net::Url::Parse(Override().empty() ? DOMAIN : Override());
+        kept = url ? url->Port : 443;
+    }
+    return *kept;
 }
 
 std::string NetworkClient::TargetDomain() const {

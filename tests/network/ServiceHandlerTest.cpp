@@ -2,6 +2,8 @@
 #include "../foundation/Fixture.h"
 #include "account/AuthenticationService.h"
 #include "network/settings/GameSettingsService.h"
+#include "engine/crypto/MemoryKeyStore.h"
+#include "engine/platform/Platform.h"
 
 using namespace Engine;
 using Game::Network::Rest::HttpMethod;
@@ -136,4 +138,51 @@ TEST_F(ServiceHandlerTest, TokensAreEncipheredInTheSaveFileAndEmptyStaysEmpty) {
     ServiceHandler::SetAccessToken("");
     EXPECT_EQ(SaveManager::Get<std::string>("user-access-token"), "");
     EXPECT_EQ(ServiceHandler::AccessToken().value_or("x"), "");
+}
+
+namespace {
+// Counts the uses of its key: each is a read of the key file in the app.
+struct CountingKeyStore : Crypto::IKeyStore {
+    Crypto::MemoryKeyStore inner;
+    int uses = 0;
+    std::optional<Crypto::SecretKey> GetOrCreateKey() override {
+        ++uses;
+        return inner.GetOrCreateKey();
+    }
+};
+} // namespace
+
+TEST_F(ServiceHandlerTest, ATokenIsDecipheredOnceAndReadAgainWhenItsStoredFormOrTheKeyChanges) {
+    auto keys = std::make_shared<CountingKeyStore>();
+    Platform::SetKeyStore(keys);
+    ServiceHandler::SetAccessToken("one");
+    ServiceHandler::SetRefreshToken("r-one");
+    keys->uses = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ServiceHandler::AccessToken().value_or(""), "one");
+        EXPECT_EQ(ServiceHandler::RefreshToken().value_or(""), "r-one");
+    }
+    EXPECT_EQ(keys->uses, 2);
+
+    ServiceHandler::SetAccessToken("two");
+    EXPECT_EQ(ServiceHandler::AccessToken().value_or(""), "two");
+    EXPECT_EQ(ServiceHandler::RefreshToken().value_or(""), "r-one");
+    // a stored form put there from elsewhere: the refresh token's does not decipher as the access token
+    const std::string two = SaveManager::Get<std::string>("user-access-token");
+    SaveManager::Set<std::string>("user-access-token", SaveManager::Get<std::string>("user-refresh-token"));
+    EXPECT_FALSE(ServiceHandler::AccessToken().has_value());
+    SaveManager::Set<std::string>("user-access-token", two);
+    EXPECT_EQ(ServiceHandler::AccessToken().value_or(""), "two");
+    SaveManager::Remove("user-access-token");
+    EXPECT_FALSE(ServiceHandler::AccessToken().has_value());
+    SaveManager::Set<std::string>("user-access-token", two);
+    EXPECT_EQ(ServiceHandler::AccessToken().value_or(""), "two");
+
+    // another key store (the old one still alive): what the old key enciphered no longer deciphers
+    auto other = std::make_shared<CountingKeyStore>();
+    Platform::SetKeyStore(other);
+    EXPECT_FALSE(ServiceHandler::AccessToken().has_value());
+    EXPECT_FALSE(ServiceHandler::RefreshToken().has_value());
+    Platform::SetKeyStore(keys);
+    EXPECT_EQ(ServiceHandler::AccessToken().value_or(""), "two");
 }

@@ -63,8 +63,8 @@ void GameManagerView::SetTurnAsOpponent() {
 
 void GameManagerView::SetTimerTime(float currentTime, float maxTime) {
     auto* c = _controller.Get();
-    Shared::SetTimerTime(timer, timerFill, timerColor, _playerInfos, c ? c->UserTurnId() : std::string(),
-                         currentTime, maxTime);
+    Shared::SetTimerTime(timer, timerFill, timerColor, _playerInfos,
+                         c ? std::string_view(c->UserTurnId()) : std::string_view(), currentTime, maxTime);
 }
 
 void GameManagerView::ShowResults(const MatchEndPacket& packet) {

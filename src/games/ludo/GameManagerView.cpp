@@ -117,8 +117,8 @@ void GameManagerView::ClearTimers() {
 
 void GameManagerView::SetTimerTime(float current, float max) {
     auto* c = _controller.Get();
-    Shared::SetTimerTime(timer, timerFill, timerColor, _playerInfos, c ? c->UserTurnId() : std::string(),
-                         current, max);
+    Shared::SetTimerTime(timer, timerFill, timerColor, _playerInfos,
+                         c ? std::string_view(c->UserTurnId()) : std::string_view(), current, max);
 }
 
 void GameManagerView::ShowResults(const MatchEndPacket& packet) {

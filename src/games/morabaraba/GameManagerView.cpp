@@ -65,8 +65,8 @@ void GameManagerView::ClearTimers() {
 
 void GameManagerView::SetTimerTime(float currentTime, float maxTime) {
     auto* c = _controller.Get();
-    Shared::SetTimerTime(timer, timerFill, timerColor, _playerInfos, c ? c->UserTurnId() : std::string(),
-                         currentTime, maxTime);
+    Shared::SetTimerTime(timer, timerFill, timerColor, _playerInfos,
+                         c ? std::string_view(c->UserTurnId()) : std::string_view(), currentTime, maxTime);
 }
 
 void GameManagerView::ShowTurn() {

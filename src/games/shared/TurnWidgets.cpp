@@ -16,8 +16,8 @@ void SetTurnText(const Engine::Ref<Engine::Ui::Text>& text, std::vector<Engine::
 }
 
 void SetTimerTime(const Engine::Ref<Engine::Ui::Slider>& timer, const Engine::Ref<Engine::Ui::Image>& fill,
-                  const Engine::Ui::Gradient& colors, const PlayerPanels& panels,
-                  const std::string& turnUserId, float current, float max) {
+                  const Engine::Ui::Gradient& colors, const PlayerPanels& panels, std::string_view turnUserId,
+                  float current, float max) {
     const float value = max > 0 ? 1 - current / max : 0;
     if (auto* t = timer.Get()) t->SetValue(value);
     if (auto* f = fill.Get()) f->SetColor(colors.Evaluate(value));

@@ -5,6 +5,7 @@
 #include "engine/ui/RichText.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine::Ui {
@@ -30,8 +31,8 @@ void SetShown(const Engine::Ref<Widget>& widget, bool shown) {
 // The bar shows the time left, 1 - current / max, its fill coloured from colors at that value; the panel of
 // the player whose turn it is (turnUserId) fills its own timer the same way.
 void SetTimerTime(const Engine::Ref<Engine::Ui::Slider>& timer, const Engine::Ref<Engine::Ui::Image>& fill,
-                  const Engine::Ui::Gradient& colors, const PlayerPanels& panels,
-                  const std::string& turnUserId, float current, float max);
+                  const Engine::Ui::Gradient& colors, const PlayerPanels& panels, std::string_view turnUserId,
+                  float current, float max);
 void EmptyTimers(const PlayerPanels& panels);
 
 } // namespace Games::Shared

@@ -93,8 +93,8 @@ void GameManagerView::HideTimer() {
 
 void GameManagerView::SetTimerTime(float current, float max) {
     auto* c = _controller.Get();
-    Shared::SetTimerTime(timer, timerFill, timerColor, _panels, c ? c->UserTurnId() : std::string(), current,
-                         max);
+    Shared::SetTimerTime(timer, timerFill, timerColor, _panels,
+                         c ? std::string_view(c->UserTurnId()) : std::string_view(), current, max);
 }
 
 } // namespace Games::SnakeAndLadder::View

@@ -27,17 +27,53 @@
 
 #include <fmt/format.h>
 
+#include <string_view>
+
 namespace Game::Network::Rest {
 
 namespace {
 constexpr const char* ACCESS_TOKEN_KEY = "user-access-token";
 constexpr const char* REFRESH_TOKEN_KEY = "user-refresh-token";
 
+// The last text a token key deciphered to, with the stored form and the key store it came from. A token is
+// read for every request (twice: the sign-in gate, then the header), and deciphering it means reading the
+// key file; the stored form changes only when a token is written, so it is deciphered once per change.
+// What does not decipher is not kept, and is tried again (with its error line) at every read.
+struct KeptToken {
+    const Engine::Crypto::IKeyStore* keys = nullptr;
+    std::string stored;
+    std::string text;
+};
+
+KeptToken& Kept(const char* key) {
+    static KeptToken access, refresh;
+    return std::string_view(key) == ACCESS_TOKEN_KEY ? access : refresh;
+}
+
+void Forget(KeptToken& kept) {
+    kept.keys = nullptr;
+    kept.stored.clear();
+    kept.text.clear();
+}
+
 std::optional<std::string> ReadToken(const char* key) {
-    if (!SaveManager::HasKey(key)) return std::nullopt;
+    KeptToken& kept = Kept(key);
+    if (!SaveManager::HasKey(key)) {
+        Forget(kept);
+        return std::nullopt;
+    }
     auto stored = SaveManager::Get<std::string>(key);
-    Engine::Crypto::TokenCipher cipher(Engine::Platform::KeyStore());
-    return cipher.Decrypt(stored, key);
+    auto& keys = Engine::Platform::KeyStore();
+    if (kept.keys == &keys && kept.stored == stored) return kept.text;
+    Forget(kept);
+    Engine::Crypto::TokenCipher cipher(keys);
+    auto text = cipher.Decrypt(stored, key);
+    if (text) {
+        kept.keys = &keys;
+        kept.stored = std::move(stored);
+        kept.text = *text;
+    }
+    return text;
 }
 
 void WriteToken(const char* key, const std::string& token) {
