@@ -2,6 +2,7 @@
 // player), on the real clock against the stand-in server: the program is started with a script that waits
 // for the scene and quits, and its user and system time (every thread, exit included) are read when it
 // ends. The start-up's fixed waits are sleeps, so they show in the wall time, not in the processor time.
+// BENCH_APP=PATH runs another build of the program the same way (an earlier one, for a comparison).
 #include "StandInServer.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -32,9 +34,22 @@ Run RunApp(const StandInServer& server, const std::string& dataDir, const std::s
     const std::string base = "https://127.0.0.1:" + server.port;
     const std::string caFile = server.dir + "/certs/cert.pem";
     const std::string logFile = dataDir + "/bench.log";
-    std::vector<std::string> args{BOARDGAMES_APP, "--seed",  "1",     "--locale",   "en",    "--data-dir",
-                                  dataDir,        "--server", base,   "--ca-file",  caFile,  "--log-file",
-                                  logFile,        "--script", scriptFile};
+    const char* other = std::getenv("BENCH_APP");
+    std::vector<std::string> args{other && *other ? other : BOARDGAMES_APP,
+                                  "--seed",
+                                  "1",
+                                  "--locale",
+                                  "en",
+                                  "--data-dir",
+                                  dataDir,
+                                  "--server",
+                                  base,
+                                  "--ca-file",
+                                  caFile,
+                                  "--log-file",
+                                  logFile,
+                                  "--script",
+                                  scriptFile};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

@@ -6,7 +6,9 @@
 # its user + system time is read over SECONDS (default 25). Two references are measured the same way: a
 # process that only sleeps, and a loop that wakes 60 times a second and does nothing else. With a display
 # (DISPLAY set, e.g. under Xvfb), the script driver's two cases run once more with the window open. Prints
-# one line per case: percent of one core, and wake-ups (context switches) per second.
+# one line per case: percent of one core, and wake-ups (context switches) per second. The percent is the
+# threads' run time from /proc/PID/task/*/schedstat (nanoseconds) where the kernel has it; the user +
+# system ticks of /proc/PID/stat (10 ms each, so 0.05 % over 20 s) are shown beside it as a check.
 set -euo pipefail
 app="$(realpath "${1:?usage: idle_cpu.sh APP [SECONDS]}")"
 seconds="${2:-25}"
@@ -20,6 +22,16 @@ hz="$(getconf CLK_TCK)"
 
 # user + system ticks, voluntary + involuntary context switches of PID (threads included)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# run time in ns of PID's threads (schedstat), or -1 without it
+runtime() {
+  local total=0 n
+  for t in /proc/"$1"/task/*/schedstat; do
+    [ -r "$t" ] || { echo -1; return; }
+    read -r n _ <"$t" 2>/dev/null || n=0
+    total=$((total + n))
+  done
+  echo "$total"
+}
 switches() {
   local total=0 n
   for t in /proc/"$1"/task/*/status; do
@@ -33,14 +45,17 @@ measure() {
   local name="$1" pid="$2"
   sleep "$settle"
   kill -0 "$pid" 2>/dev/null || { echo "$name: the process ended early" >&2; return 1; }
-  local t0 s0 n0 t1 s1 n1
-  t0=$(ticks "$pid"); s0=$(switches "$pid"); n0=$(date +%s%N)
+  local t0 s0 n0 r0 t1 s1 n1 r1
+  t0=$(ticks "$pid"); s0=$(switches "$pid"); r0=$(runtime "$pid"); n0=$(date +%s%N)
   sleep "$seconds"
   kill -0 "$pid" 2>/dev/null || { echo "$name: the process ended during the measurement" >&2; return 1; }
-  t1=$(ticks "$pid"); s1=$(switches "$pid"); n1=$(date +%s%N)
-  awk -v name="$name" -v dt=$((t1 - t0)) -v ds=$((s1 - s0)) -v ns=$((n1 - n0)) -v hz="$hz" 'BEGIN {
-    s = ns / 1e9; printf "%-28s %7.3f %% of a core   %8.1f wake-ups/s   (%d ticks in %.1f s)\n",
-      name, 100 * dt / hz / s, ds / s, dt, s }'
+  t1=$(ticks "$pid"); s1=$(switches "$pid"); r1=$(runtime "$pid"); n1=$(date +%s%N)
+  awk -v name="$name" -v dt=$((t1 - t0)) -v ds=$((s1 - s0)) -v ns=$((n1 - n0)) -v hz="$hz" \
+    -v r0="$r0" -v r1="$r1" 'BEGIN {
+    s = ns / 1e9; ticks = 100 * dt / hz / s
+    pct = (r0 >= 0 && r1 >= 0) ? 100 * (r1 - r0) / ns : ticks
+    printf "%-28s %7.3f %% of a core   %8.1f wake-ups/s   (%d ticks in %.1f s: %.2f %%)\n",
+      name, pct, ds / s, dt, s, ticks }'
 }
 
 common=(--seed 1 --locale en --server "https://127.0.0.1:$port" --ca-file "$work/server/certs/cert.pem")

@@ -29,6 +29,7 @@ struct WaitEntry {
     std::function<bool()> ready;
     double dueScaled = -1;
     double dueUnscaled = -1;
+    bool readyEarly = false;
 };
 
 struct CallEntry {
@@ -123,10 +124,18 @@ RoutineWait MakeWait(WaitFor w) {
 RoutineWait MakeWait(WaitForRoutine w) {
     return {RoutineWait::Kind::Frame, [h = w.handle] { return !Scheduler::IsRunning(h); }};
 }
+RoutineWait MakeWait(WaitForCompletion w) {
+    const double due = Time::UnscaledTime() + std::max(0.0, w.realtimeLimit);
+    return {
+        RoutineWait::Kind::Frame,
+        [due, done = std::move(w.isDone)] { return Time::UnscaledTime() >= due - 1e-9 || (done && done()); },
+        -1, due, true};
+}
 
 void Suspend(uint64_t routineId, RoutineWait wait) {
     auto& s = S();
-    WaitEntry e{routineId, Time::FrameCount() + 1, std::move(wait.ready), wait.dueScaled, wait.dueUnscaled};
+    WaitEntry e{routineId,      Time::FrameCount() + 1, std::move(wait.ready),
+                wait.dueScaled, wait.dueUnscaled,       wait.readyEarly};
     if (wait.kind == RoutineWait::Kind::EndOfFrame)
         s.endOfFrame.push_back(std::move(e));
     else
@@ -268,6 +277,14 @@ double Scheduler::IdleSeconds() {
     double idle = kNever;
     for (const auto& e : s.waiting) {
         if (s.routines.find(e.id) == s.routines.end()) continue;
+        if (e.readyEarly && e.ready) {
+            // its completion may have run in this frame's drain, after the routines
+            try {
+                if (e.ready()) return 0;
+            } catch (...) {
+                return 0; // the next frame reports it
+            }
+        }
         if (e.dueScaled >= 0)
             idle = std::min(idle, untilScaled(e.dueScaled));
         else if (e.dueUnscaled >= 0)

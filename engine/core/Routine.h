@@ -25,6 +25,8 @@ struct RoutineWait {
     // unscaled one (WaitSecondsRealtime), in seconds; an idle frame loop may sleep until then.
     double dueScaled = -1;
     double dueUnscaled = -1;
+    // ready may hold before the due time (a completion came): an idle frame loop asks it before sleeping.
+    bool readyEarly = false;
 };
 
 // A coroutine owned by a component and scheduled by the frame loop (phase 7).
@@ -87,6 +89,13 @@ struct WaitFor {
 struct WaitForRoutine {
     RoutineHandle handle;
 };
+// Until isDone holds or realtimeLimit unscaled seconds have passed, whichever comes first. isDone must change
+// only through work on the main thread's queue (a posted completion), which brings a frame of its own, so
+// an idle frame loop may sleep meanwhile instead of testing it every frame.
+struct WaitForCompletion {
+    std::function<bool()> isDone;
+    double realtimeLimit;
+};
 
 namespace detail {
 RoutineWait MakeWait(NextFrame);
@@ -98,6 +107,7 @@ RoutineWait MakeWait(WaitWhile);
 RoutineWait MakeWait(WaitForTask);
 RoutineWait MakeWait(WaitFor);
 RoutineWait MakeWait(WaitForRoutine);
+RoutineWait MakeWait(WaitForCompletion);
 
 void Suspend(uint64_t routineId, RoutineWait wait);
 

@@ -1,33 +1,43 @@
 #include "engine/net/Pinger.h"
 
+#include "engine/core/EngineLoop.h"
 #include "engine/core/MainThread.h"
+#include "engine/net/MainIo.h"
+
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace Engine::Net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace asio = boost::asio;
 
 constexpr unsigned char kEchoRequestV4 = 8, kEchoReplyV4 = 0;
 constexpr unsigned char kEchoRequestV6 = 128, kEchoReplyV6 = 129;
 
 void PostResult(std::shared_ptr<PingHandle> handle, int timeMs) {
     MainThread::Post([handle = std::move(handle), timeMs] { handle->Complete(timeMs); });
+}
+
+// An answer read by an I/O handler. In a frame (its poll of the I/O) the handle is done at once, for what
+// looks later in that frame; between frames it goes through the queue, whose job brings the next frame.
+void Answered(std::shared_ptr<PingHandle> handle, int timeMs) {
+    if (EngineLoop::IsInFrame())
+        handle->Complete(timeMs);
+    else
+        PostResult(std::move(handle), timeMs);
 }
 
 } // namespace
@@ -49,113 +59,151 @@ bool Pinger::IsEchoReply(std::string_view datagram, std::uint16_t sequence, bool
 }
 
 struct Pinger::Impl {
-    struct Request {
+    // One ping in flight. Its socket and time-out live on the main thread's I/O context, so the answer wakes
+    // the main thread once and crosses no thread.
+    struct Active {
         std::shared_ptr<PingHandle> handle;
+        asio::posix::stream_descriptor socket{MainIo::Context()};
+        asio::steady_timer timer{MainIo::Context()};
+        std::uint16_t sequence = 0;
+        bool ipv6 = false;
+        bool tcp = false;
+        bool over = false;
+        Clock::time_point start;
+    };
+    struct Request {
         sockaddr_storage address{};
         socklen_t addressLength = 0;
         bool ipv6 = false;
         std::uint16_t tcpPort = 0;
     };
-    struct Active {
-        std::shared_ptr<PingHandle> handle;
-        int fd = -1;
-        std::uint16_t sequence = 0;
-        bool ipv6 = false;
-        bool tcp = false;
-        Clock::time_point start;
-        Clock::time_point deadline;
-    };
 
     std::chrono::milliseconds timeout;
     Method method = Method::IcmpOrTcp;
-    int wakeFd = -1;
-    std::mutex mutex;
-    std::deque<Request> incoming; // guarded by mutex
-    bool stopping = false;        // guarded by mutex
-    std::vector<Active> active;   // worker thread (the main thread once it has joined)
+    std::vector<std::shared_ptr<Active>> active; // main thread
     std::uint16_t nextSequence = 1;
-    std::thread worker;
+    // Once the kernel has refused an ICMP socket, the pings of this pinger go straight to TCP (the allowed
+    // groups are a system setting, not something that changes from one ping to the next).
+    bool icmpRefused = false;
 
-    void Wake() {
-        std::uint64_t one = 1;
-        [[maybe_unused]] auto n = write(wakeFd, &one, sizeof one);
-    }
-
-    void StartPing(Request request) {
-        if (method == Method::TcpOnly) return StartConnect(std::move(request));
+    void StartPing(std::shared_ptr<PingHandle> handle, Request request) {
+        if (method == Method::TcpOnly || icmpRefused)
+            return StartConnect(std::move(handle), std::move(request));
         const int family = request.ipv6 ? AF_INET6 : AF_INET;
         const int protocol = request.ipv6 ? static_cast<int>(IPPROTO_ICMPV6) : static_cast<int>(IPPROTO_ICMP);
         int fd = socket(family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
-        if (fd < 0) return StartConnect(std::move(request)); // ICMP not allowed here
-        Active a;
-        a.handle = std::move(request.handle);
-        a.fd = fd;
-        a.ipv6 = request.ipv6;
-        a.sequence = nextSequence++;
+        if (fd < 0) {
+            // ICMP not allowed here (a shortage of descriptors is no refusal)
+            if (errno == EACCES || errno == EPERM || errno == EPROTONOSUPPORT || errno == EAFNOSUPPORT)
+                icmpRefused = true;
+            return StartConnect(std::move(handle), std::move(request));
+        }
+        const std::uint16_t sequence = nextSequence++;
         if (nextSequence == 0) nextSequence = 1;
-        std::string packet = BuildEchoRequest(a.sequence, a.ipv6);
-        a.start = Clock::now();
-        a.deadline = a.start + timeout;
+        std::string packet = BuildEchoRequest(sequence, request.ipv6);
+        const auto start = Clock::now();
         if (sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&request.address),
                    request.addressLength) < 0) {
             const int error = errno;
             close(fd);
-            request.handle = std::move(a.handle);
-            if (error == EPERM || error == EACCES) return StartConnect(std::move(request));
-            return PostResult(std::move(request.handle), -1);
+            if (error == EPERM || error == EACCES) {
+                icmpRefused = true;
+                return StartConnect(std::move(handle), std::move(request));
+            }
+            return PostResult(std::move(handle), -1);
         }
-        active.push_back(std::move(a));
+        auto a = Track(std::move(handle), fd, request.ipv6, false, start);
+        a->sequence = sequence;
+        WaitForAnswer(a);
     }
 
-    void StartConnect(Request request) {
-        if (request.tcpPort == 0) return PostResult(std::move(request.handle), -1);
+    void StartConnect(std::shared_ptr<PingHandle> handle, Request request) {
+        if (request.tcpPort == 0) return PostResult(std::move(handle), -1);
         if (request.ipv6)
             reinterpret_cast<sockaddr_in6*>(&request.address)->sin6_port = htons(request.tcpPort);
         else
             reinterpret_cast<sockaddr_in*>(&request.address)->sin_port = htons(request.tcpPort);
         int fd = socket(request.ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0) return PostResult(std::move(request.handle), -1);
-        Active a;
-        a.handle = std::move(request.handle);
-        a.fd = fd;
-        a.ipv6 = request.ipv6;
-        a.tcp = true;
-        a.start = Clock::now();
-        a.deadline = a.start + timeout;
+        if (fd < 0) return PostResult(std::move(handle), -1);
+        const auto start = Clock::now();
         if (connect(fd, reinterpret_cast<const sockaddr*>(&request.address), request.addressLength) == 0 ||
-            errno == ECONNREFUSED)
-            return Finish(a, ElapsedMs(a));
+            errno == ECONNREFUSED) {
+            close(fd);
+            return PostResult(std::move(handle), ElapsedMs(start));
+        }
         if (errno != EINPROGRESS) {
             close(fd);
-            return PostResult(std::move(a.handle), -1);
+            return PostResult(std::move(handle), -1);
         }
-        active.push_back(std::move(a));
+        WaitForAnswer(Track(std::move(handle), fd, request.ipv6, true, start));
     }
 
-    static int ElapsedMs(const Active& a) {
+    std::shared_ptr<Active> Track(std::shared_ptr<PingHandle> handle, int fd, bool ipv6, bool tcp,
+                                  Clock::time_point start) {
+        auto a = std::make_shared<Active>();
+        a->handle = std::move(handle);
+        a->socket.assign(fd);
+        a->ipv6 = ipv6;
+        a->tcp = tcp;
+        a->start = start;
+        active.push_back(a);
+        return a;
+    }
+
+    static int ElapsedMs(Clock::time_point start) {
         return static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - a.start).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    }
+
+    // The handlers hold the ping, not the pinger: the pinger ends every ping it still tracks when it goes.
+    void WaitForAnswer(const std::shared_ptr<Active>& a) {
+        std::weak_ptr<Active> weak = a;
+        a->timer.expires_at(a->start + timeout);
+        a->timer.async_wait([weak](const boost::system::error_code& error) {
+            if (error) return;
+            if (auto ping = weak.lock()) Finish(*ping, -1);
+        });
+        WaitForSocket(a);
+    }
+
+    static void WaitForSocket(const std::shared_ptr<Active>& a) {
+        std::weak_ptr<Active> weak = a;
+        a->socket.async_wait(a->tcp ? asio::posix::stream_descriptor::wait_write
+                                    : asio::posix::stream_descriptor::wait_read,
+                             [weak](const boost::system::error_code& error) {
+                                 auto ping = weak.lock();
+                                 if (!ping || ping->over || error == asio::error::operation_aborted) return;
+                                 if (error)
+                                     Finish(*ping, -1);
+                                 else if (ping->tcp)
+                                     Connected(*ping);
+                                 else if (!Receive(*ping))
+                                     WaitForSocket(ping);
+                             });
     }
 
     // The connect has ended: accepted or refused is an answer of the host.
-    void Connected(Active& a) {
+    static void Connected(Active& a) {
         int error = 0;
         socklen_t length = sizeof error;
-        if (getsockopt(a.fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0) error = errno;
-        Finish(a, error == 0 || error == ECONNREFUSED ? ElapsedMs(a) : -1);
+        if (getsockopt(a.socket.native_handle(), SOL_SOCKET, SO_ERROR, &error, &length) < 0) error = errno;
+        Finish(a, error == 0 || error == ECONNREFUSED ? ElapsedMs(a.start) : -1);
     }
 
-    void Finish(Active& a, int timeMs) {
-        close(a.fd);
-        a.fd = -1;
-        PostResult(std::move(a.handle), timeMs);
+    static void Finish(Active& a, int timeMs) {
+        if (a.over) return;
+        a.over = true;
+        a.timer.cancel();
+        boost::system::error_code ignored;
+        a.socket.close(ignored);
+        Answered(std::move(a.handle), timeMs);
     }
 
     // Reads what the socket holds; true once the ping is over.
-    bool Receive(Active& a) {
+    static bool Receive(Active& a) {
         char buffer[1500];
         for (;;) {
-            ssize_t n = recv(a.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            ssize_t n = recv(a.socket.native_handle(), buffer, sizeof buffer, MSG_DONTWAIT);
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
                 if (errno == EINTR) continue;
@@ -163,81 +211,37 @@ struct Pinger::Impl {
                 return true;
             }
             if (IsEchoReply(std::string_view(buffer, static_cast<std::size_t>(n)), a.sequence, a.ipv6)) {
-                Finish(a, ElapsedMs(a));
+                Finish(a, ElapsedMs(a.start));
                 return true;
             }
         }
     }
 
-    void Run() {
-        for (;;) {
-            std::deque<Request> fresh;
-            {
-                std::lock_guard lock(mutex);
-                if (stopping) return;
-                fresh.swap(incoming);
-            }
-            for (auto& request : fresh)
-                StartPing(std::move(request));
-
-            auto now = Clock::now();
-            for (auto& a : active)
-                if (a.fd >= 0 && now >= a.deadline) Finish(a, -1);
-            std::erase_if(active, [](const Active& a) { return a.fd < 0; });
-
-            std::vector<pollfd> fds;
-            fds.push_back(pollfd{wakeFd, POLLIN, 0});
-            int waitMs = -1;
-            for (const auto& a : active) {
-                fds.push_back(pollfd{a.fd, static_cast<short>(a.tcp ? POLLOUT : POLLIN), 0});
-                auto left = std::chrono::ceil<std::chrono::milliseconds>(a.deadline - now).count();
-                waitMs = waitMs < 0 ? static_cast<int>(left) : std::min(waitMs, static_cast<int>(left));
-            }
-            if (poll(fds.data(), fds.size(), waitMs) < 0 && errno != EINTR) std::this_thread::yield();
-
-            if (fds[0].revents & POLLIN) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] auto n = read(wakeFd, &count, sizeof count);
-            }
-            for (std::size_t i = 1; i < fds.size(); ++i)
-                if (fds[i].revents != 0) {
-                    if (active[i - 1].tcp)
-                        Connected(active[i - 1]);
-                    else
-                        Receive(active[i - 1]);
-                }
-            std::erase_if(active, [](const Active& a) { return a.fd < 0; });
-        }
+    void Forget() {
+        std::erase_if(active, [](const std::shared_ptr<Active>& a) { return a->over; });
     }
 };
 
 Pinger::Pinger(std::chrono::milliseconds timeout, Method method) : _impl(std::make_unique<Impl>()) {
     _impl->timeout = timeout;
     _impl->method = method;
-    _impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    _impl->worker = std::thread([impl = _impl.get()] { impl->Run(); });
 }
 
 Pinger::~Pinger() {
-    {
-        std::lock_guard lock(_impl->mutex);
-        _impl->stopping = true;
-    }
-    _impl->Wake();
-    _impl->worker.join();
     for (auto& a : _impl->active) {
-        if (a.fd >= 0) close(a.fd);
-        a.handle->Complete(-1);
+        if (a->over) continue;
+        a->over = true;
+        a->timer.cancel();
+        boost::system::error_code ignored;
+        a->socket.close(ignored);
+        a->handle->Complete(-1);
     }
-    for (auto& r : _impl->incoming)
-        r.handle->Complete(-1);
-    if (_impl->wakeFd >= 0) close(_impl->wakeFd);
 }
 
 std::shared_ptr<PingHandle> Pinger::Ping(const std::string& address, std::uint16_t tcpPort) {
+    _impl->Forget();
     auto handle = std::make_shared<PingHandle>();
     Impl::Request request;
-    request.handle = handle;
     request.tcpPort = tcpPort;
     auto* v4 = reinterpret_cast<sockaddr_in*>(&request.address);
     auto* v6 = reinterpret_cast<sockaddr_in6*>(&request.address);
@@ -252,15 +256,7 @@ std::shared_ptr<PingHandle> Pinger::Ping(const std::string& address, std::uint16
         PostResult(handle, -1);
         return handle;
     }
-    if (_impl->wakeFd < 0) {
-        PostResult(handle, -1);
-        return handle;
-    }
-    {
-        std::lock_guard lock(_impl->mutex);
-        _impl->incoming.push_back(std::move(request));
-    }
-    _impl->Wake();
+    _impl->StartPing(handle, request);
     return handle;
 }
 

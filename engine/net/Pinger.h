@@ -13,8 +13,9 @@ namespace Engine::Net {
 // kernel allows only to the groups in net.ipv4.ping_group_range. Where that socket is refused or cannot
 // send, the ping is a TCP connect to the given port of the same host instead: the time until the host
 // accepts or refuses the connection (either is its answer), after which the connection is closed. An error,
-// or no answer within the time-out gives -1. Pings run on a worker thread; handles are updated on the main
-// thread. Destroying the pinger ends the pings still running with -1.
+// or no answer within the time-out gives -1. Pings run on the main thread's I/O context (MainIo); a handle
+// is updated on the main thread, never inside Ping: at once when its answer is read in a frame's poll of
+// the I/O, else through the main thread's queue. Destroying the pinger ends the pings still running with -1.
 class Pinger final : public IPinger {
 public:
     enum class Method { IcmpOrTcp, TcpOnly };

@@ -8,6 +8,9 @@
 #include "foundation/Log.h"
 #include "network/NetworkClient.h"
 
+#include <algorithm>
+#include <limits>
+
 void ConnectionChecker::Awake() {
     if (ConnectionChecker* existing = _instance.Get(); existing && existing != this) {
         Engine::Destroy(GameObject());
@@ -102,30 +105,55 @@ Engine::Routine ConnectionChecker::PingLoop() {
     ForgetDelay();
     if (auto* i = highPingIndicator.Get()) i->SetActive(false);
     currentPingTime = 0;
+    // While a look-up or a ping is under way the routine sleeps until its completion or until the waiting
+    // time reaches the next threshold, instead of looking every frame; the frame that resumes it adds all
+    // the unscaled time since the last one that looked, which is the sum the frames in between would add.
+    auto addWaited = [this] {
+        currentPingTime += static_cast<float>(Engine::Time::UnscaledTime() - _waitingSince);
+        _waitingSince = -1;
+    };
+    constexpr double kUnbounded = std::numeric_limits<double>::infinity();
     for (;;) {
         std::shared_ptr<Engine::Net::PingHandle> ping;
-        // shared with the look-up's callback, which may come after this routine was stopped
-        struct Lookup {
-            bool resolved = false;
-            std::string address;
-        };
-        auto lookup = std::make_shared<Lookup>();
-        Engine::Platform::Dns().ResolveAsync(Game::Network::NetworkClient::ProductionHost(),
-                                             [lookup](std::vector<std::string> found) {
-                                                 if (!found.empty()) lookup->address = found.front();
-                                                 lookup->resolved = true;
-                                             });
-        while (!lookup->resolved) {
-            co_await Engine::NextFrame{};
-            currentPingTime += static_cast<float>(Engine::Time::UnscaledDeltaTime());
+        std::string address;
+        const std::string host = Game::Network::NetworkClient::ProductionHost();
+        if (auto now = Engine::Platform::Dns().ResolveNow(host)) {
+            if (!now->empty()) address = now->front();
+        } else {
+            // shared with the look-up's callback, which may come after this routine was stopped
+            struct Lookup {
+                bool resolved = false;
+                std::string address;
+            };
+            auto lookup = std::make_shared<Lookup>();
+            Engine::Platform::Dns().ResolveAsync(host, [lookup](std::vector<std::string> found) {
+                if (!found.empty()) lookup->address = found.front();
+                lookup->resolved = true;
+            });
+            _waitingSince = Engine::Time::UnscaledTime();
+            // named, not a temporary of the co_await expression (which this compiler may destroy twice)
+            Engine::WaitForCompletion resolved{[lookup] { return lookup->resolved; }, kUnbounded};
+            co_await std::move(resolved);
+            addWaited();
+            address = lookup->address;
         }
-        if (!lookup->address.empty())
-            ping = Engine::Platform::Pinger().Ping(lookup->address,
-                                                   Game::Network::NetworkClient::ProductionPort());
+        if (!address.empty()) {
+            ping = Engine::Platform::Pinger().Ping(address, Game::Network::NetworkClient::ProductionPort());
+            // a nearby host answers within this frame's I/O poll: seen at its end, no frame waits for it
+            co_await Engine::WaitEndOfFrame{};
+        }
         // a host that does not resolve counts as a failed ping
         while (ping && !ping->IsDone()) {
-            co_await Engine::NextFrame{};
-            currentPingTime += static_cast<float>(Engine::Time::UnscaledDeltaTime());
+            // the next time the waiting crosses a threshold, strictly: the frame at or after it looks again
+            const double highPingSeconds = highPing / 1000.0f;
+            const double next =
+                !_delayRecorded && currentPingTime <= highPingSeconds ? highPingSeconds : PING_TIMEOUT;
+            _waitingSince = Engine::Time::UnscaledTime();
+            Engine::WaitForCompletion answered{[ping] { return ping->IsDone(); },
+                                               std::max(0.0, next - currentPingTime)};
+            co_await std::move(answered);
+            addWaited();
+            if (ping->IsDone()) break;
             if (currentPingTime > highPing / 1000.0f) StartDelayIfNone();
             if (currentPingTime > PING_TIMEOUT) {
                 _pingLoop = {};
@@ -144,7 +172,14 @@ Engine::Routine ConnectionChecker::PingLoop() {
     }
 }
 
+float ConnectionChecker::CurrentPingTime() const {
+    if (_waitingSince < 0 || !_pingLoop || !Engine::Scheduler::IsRunning(_pingLoop)) return currentPingTime;
+    return currentPingTime + static_cast<float>(Engine::Time::UnscaledTime() - _waitingSince);
+}
+
 void ConnectionChecker::StopPingLoop() {
+    currentPingTime = CurrentPingTime();
+    _waitingSince = -1;
     if (_pingLoop) StopRoutine(_pingLoop);
     _pingLoop = {};
 }

@@ -43,7 +43,8 @@ public:
     void ReloadGame();
 
     bool IsPinging() const { return static_cast<bool>(_pingLoop); }
-    float CurrentPingTime() const { return currentPingTime; }
+    // How long the current ping has waited, up to this frame.
+    float CurrentPingTime() const;
 
     void Awake() override;
     void Start() override;
@@ -63,4 +64,6 @@ private:
     bool _delayRecorded = false;
     Engine::RoutineHandle _pingLoop;
     float currentPingTime = 0;
+    // While the ping loop sleeps on a look-up or a ping: the unscaled time its waiting was last added at.
+    double _waitingSince = -1;
 };

@@ -27,6 +27,24 @@ struct Animated : Behaviour {
     bool WantsFrames() const override { return animating; }
 };
 
+// Waits for `done` (set by a job on the main thread's queue) for at most 10 s.
+struct AwaitsCompletion : Behaviour {
+    bool done = false;
+    bool resumed = false;
+    bool postInUpdate = false;
+    void Start() override { StartRoutine(Wait()); }
+    void Update() override {
+        if (!postInUpdate) return;
+        postInUpdate = false;
+        MainThread::Post([this] { done = true; }); // runs in this frame's drain, after the routines
+    }
+    Routine Wait() {
+        WaitForCompletion completion{[this] { return done; }, 10.0};
+        co_await std::move(completion);
+        resumed = true;
+    }
+};
+
 Task<> SetAfter(int64_t ms, bool* flag) {
     co_await Tasks::Delay(ms);
     *flag = true;
@@ -94,6 +112,41 @@ TEST_F(FrameStepperTest, ADueTimerAndAJobPostedFromAnotherThreadWakeTheSleepingL
     }
     poster.join();
     EXPECT_LT(Clock::MonotonicNs() - posted, 5000 * kMs);
+}
+
+TEST_F(FrameStepperTest, ARoutineWaitingForACompletionSleepsUntilItComes) {
+    struct Case {
+        const char* label;
+        bool fromAnotherThread; // else posted by an Update, so it completes inside that frame
+    };
+    for (const Case c : {Case{"posted from another thread", true}, Case{"completed inside a frame", false}}) {
+        SCOPED_TRACE(c.label);
+        auto& waiting = SceneObject::Create("waiting").AddComponent<AwaitsCompletion>();
+        App::FrameStepper stepper(std::nullopt);
+        EXPECT_LE(FramesOver(stepper, 300), 4) << "the wait is not frame work";
+        ASSERT_FALSE(waiting.resumed);
+        std::thread poster;
+        if (c.fromAnotherThread)
+            poster = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                MainThread::Post([&] { waiting.done = true; });
+            });
+        else
+            waiting.postInUpdate = true;
+        const int64_t start = Clock::MonotonicNs();
+        // an Update runs only in a frame: one comes by the WakeBy time
+        stepper.WakeBy(start + 20 * kMs);
+        while (!waiting.resumed && Clock::MonotonicNs() - start < 5000 * kMs) {
+            stepper.WakeBy(start + 10000 * kMs);
+            ASSERT_TRUE(stepper.Step());
+        }
+        if (poster.joinable()) poster.join();
+        EXPECT_TRUE(waiting.resumed);
+        EXPECT_LT(Clock::MonotonicNs() - start, 5000 * kMs)
+            << "resumed by the completion, not the time limit";
+        Destroy(waiting.GameObject());
+        World::DestructionPoint();
+    }
 }
 
 TEST_F(FrameStepperTest, AWatchedInputEndsTheSleepOfAStepBetweenCommands) {

@@ -87,3 +87,45 @@ TEST_F(ConnectionCheckerTest, StartSendRunsItsActionOnceAfterTheChecks) {
     engine.Advance(1);
     EXPECT_EQ(ran, 1);
 }
+
+// Frames far apart, as an idle loop gives them: each one adds the whole gap to the ping's waiting time, so
+// the indicator's delay and the time-out start from the same moments as frame by frame.
+TEST_F(ConnectionCheckerTest, AnUnansweredPingCountsTheWholeGapBetweenFrames) {
+    engine.Dns().answers[Game::Network::NetworkClient::ProductionHost()] = {"127.0.0.1"};
+    engine.Ping().neverAnswer = true;
+    Start();
+    engine.Step(2);
+    ASSERT_EQ(engine.Ping().pinged.size(), 1u);
+    const float atStart = watch->CurrentPingTime(); // the look-up's frames
+    ASSERT_LT(atStart, 0.1f);
+    engine.Step(1, 0.2);
+    EXPECT_NEAR(watch->CurrentPingTime(), atStart + 0.2f, 1e-4);
+    engine.Step(1, 0.1); // more than 0.3 s: the delay starts in this frame
+    engine.Advance(2.9, 0.29);
+    EXPECT_NEAR(watch->CurrentPingTime(), atStart + 3.2f, 1e-4);
+    EXPECT_FALSE(IndicatorShown());
+    engine.Step(1, 0.2); // 3.1 s into the delay
+    EXPECT_TRUE(IndicatorShown());
+    engine.Step(1, 4.95 - watch->CurrentPingTime());
+    EXPECT_EQ(engine.Ping().pinged.size(), 1u);
+    EXPECT_TRUE(IndicatorShown());
+    engine.Step(1, 0.1); // past 5 s: a new check, whose ping loop hides the indicator and pings again
+    EXPECT_FALSE(IndicatorShown());
+    engine.Step(2);
+    EXPECT_EQ(engine.Ping().pinged.size(), 2u);
+    EXPECT_TRUE(watch->IsPinging());
+}
+
+TEST_F(ConnectionCheckerTest, WhileAPingIsUnderWayTheLoopMaySleepUntilTheNextThreshold) {
+    engine.Dns().answers[Game::Network::NetworkClient::ProductionHost()] = {"127.0.0.1"};
+    engine.Ping().neverAnswer = true;
+    Start();
+    engine.Step(2);
+    ASSERT_EQ(engine.Ping().pinged.size(), 1u);
+    engine.Step(1, 0.1);
+    // the ping loop's own wait (other routines may wait for less)
+    EXPECT_LE(Scheduler::IdleSeconds(), 0.3 - watch->CurrentPingTime() + 1e-6);
+    EXPECT_GT(Scheduler::IdleSeconds(), 0) << "no frame is needed to see the ping's answer";
+    engine.Step(1, 0.25); // the delay has started: the next threshold is the time-out
+    EXPECT_GT(Scheduler::IdleSeconds(), 0);
+}

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +72,53 @@ TEST(Dns, LocalhostGivesLoopbackAddressesIpv4First) {
             EXPECT_FALSE(seenV6) << "IPv4 comes first";
         }
     }
+}
+
+struct LocalCase {
+    const char* label;
+    const char* host;
+    const char* hosts;    // the hosts file
+    const char* nsswitch; // nullptr: no such file
+    bool local;
+};
+
+void PrintTo(const LocalCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class DnsAnsweredLocally : public ::testing::TestWithParam<LocalCase> {};
+
+TEST_P(DnsAnsweredLocally, OnlyWhatNeedsNoQueryOnTheNetwork) {
+    const auto dir = std::filesystem::temp_directory_path() / ("dns-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "hosts") << GetParam().hosts;
+    if (GetParam().nsswitch) std::ofstream(dir / "nsswitch.conf") << GetParam().nsswitch;
+    EXPECT_EQ(
+        Dns::AnsweredLocally(GetParam().host, (dir / "hosts").string(), (dir / "nsswitch.conf").string()),
+        GetParam().local);
+    std::filesystem::remove_all(dir);
+}
+
+constexpr const char* kHosts =
+    "# comment naming game.test\n127.0.0.1 localhost\n10.1.2.3\tGame.Test  alias # x\n";
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DnsAnsweredLocally,
+    ::testing::Values(
+        LocalCase{"v4 literal", "10.0.0.7", "", nullptr, true},
+        LocalCase{"v6 literal", "fe80::1", "", nullptr, true},
+        LocalCase{"listed, files first", "game.test", kHosts, "hosts: files dns\n", true},
+        LocalCase{"an alias, files first", "ALIAS", kHosts, "hosts:\tfiles [NOTFOUND=return] dns\n", true},
+        LocalCase{"listed, the network first", "game.test", kHosts, "hosts: dns files\n", false},
+        LocalCase{"listed, no nsswitch.conf", "game.test", kHosts, nullptr, false},
+        LocalCase{"only in a comment", "x", kHosts, "hosts: files dns\n", false},
+        LocalCase{"not listed", "example.invalid", kHosts, "#hosts: files\nhosts: files dns\n", false}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(Dns, ALiteralIsAnsweredAtOnceAndANameOfTheNetworkIsNot) {
+    Dns dns;
+    EXPECT_EQ(dns.ResolveNow("127.0.0.1"), std::vector<std::string>{"127.0.0.1"});
+    EXPECT_EQ(dns.ResolveNow("0:0::1"), std::vector<std::string>{"::1"});
+    EXPECT_EQ(dns.ResolveNow("no-such-host.invalid"), std::nullopt) << "a query would block the caller";
 }
 
 TEST(Dns, DestroyedResolverDropsItsCompletions) {

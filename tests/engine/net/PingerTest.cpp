@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 using Engine::Net::Pinger;
@@ -103,6 +105,46 @@ TEST(Pinger, LoopbackAnswersWithOrWithoutIcmp) {
         ASSERT_TRUE(PumpUntil([&] { return handle->IsDone(); }));
         EXPECT_GE(handle->TimeMs(), 0) << (PingSocketsAllowed() ? "ICMP allowed" : "ICMP refused");
     }
+}
+
+TEST(Pinger, ARefusedConnectionIsAnAnswer) {
+    std::uint16_t closedPort = 0;
+    {
+        Listener gone;
+        closedPort = gone.port;
+    }
+    ASSERT_NE(closedPort, 0);
+    Engine::MainThread::Clear();
+    Pinger pinger(10s, Pinger::Method::TcpOnly);
+    auto handle = pinger.Ping("127.0.0.1", closedPort);
+    EXPECT_FALSE(handle->IsDone()) << "never inside the call";
+    ASSERT_TRUE(PumpUntil([&] { return handle->IsDone(); }));
+    EXPECT_GE(handle->TimeMs(), 0);
+}
+
+// A host that never answers: a listener whose queue is full drops the connection's opening packets.
+TEST(Pinger, NoAnswerWithinTheTimeOutGivesMinusOne) {
+    Listener full;
+    ASSERT_EQ(listen(full.fd, 0), 0);
+    std::vector<int> queued;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(full.port);
+    for (int i = 0; i < 4; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        queued.push_back(fd);
+    }
+    Engine::MainThread::Clear();
+    Pinger pinger(200ms, Pinger::Method::TcpOnly);
+    const auto start = std::chrono::steady_clock::now();
+    auto handle = pinger.Ping("127.0.0.1", full.port);
+    ASSERT_TRUE(PumpUntil([&] { return handle->IsDone(); }));
+    EXPECT_EQ(handle->TimeMs(), -1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+    for (int fd : queued)
+        close(fd);
 }
 
 TEST(Pinger, TcpPingsWithoutAPortFail) {
