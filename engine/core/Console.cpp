@@ -20,6 +20,12 @@ ConsoleState& State() {
     static ConsoleState s;
     return s;
 }
+// Text that the escaping of controls leaves as it is.
+bool IsPrintableAscii(std::string_view text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
 const char* Label(LogChannel c) {
     switch (c) {
     case LogChannel::Info:
@@ -46,9 +52,14 @@ void Console::Error(std::string_view message, const Object* context) {
 void Console::Write(LogChannel channel, std::string_view message, const Object* context) {
     std::string ctx = context ? context->DebugName() : std::string();
     // What the line carries from outside cannot act on the terminal or forge a line: controls are written
-    // out, and the only line end is the one after the entry.
-    const std::string shown = Text::Utf8::EscapeControls(message);
-    const std::string shownCtx = Text::Utf8::EscapeControls(ctx);
+    // out, and the only line end is the one after the entry. Printable ASCII is written as it is.
+    std::string escaped;
+    std::string_view shown = message;
+    if (!IsPrintableAscii(message)) {
+        escaped = Text::Utf8::EscapeControls(message);
+        shown = escaped;
+    }
+    const std::string shownCtx = IsPrintableAscii(ctx) ? ctx : Text::Utf8::EscapeControls(ctx);
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.capturing) s.captured.push_back({channel, std::string(message), ctx});

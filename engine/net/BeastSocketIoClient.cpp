@@ -20,6 +20,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/async_base.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/detail/hybi13.hpp>
@@ -27,9 +28,12 @@
 
 #include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Engine::Net {
@@ -84,6 +88,135 @@ Endpoint ParseAddress(const std::string& address) {
 // The message a read left in the buffer (a flat buffer holds it in one piece).
 std::string_view FrameText(const beast::flat_buffer& buffer) {
     return {static_cast<const char*>(buffer.data().data()), buffer.size()};
+}
+
+// A read buffer between the WebSocket stream and the stream under it. Beast reads at most 1536 bytes into
+// its own buffer at a time, so a larger frame took two reads of the TLS stream (and, for the second, a
+// queued zero-length read of the socket). This layer reads what the stream has, up to a whole TLS record,
+// and hands it out from memory. A read asked for while this layer is handing out its own completion (Beast
+// reading the rest of the frame) completes at once, as a continuation of that completion; any other read
+// that finds bytes waiting completes through the queue, like any asynchronous operation.
+template <class NextLayer>
+class ReadAhead {
+public:
+    using executor_type = typename NextLayer::executor_type;
+    using next_layer_type = NextLayer;
+
+    template <class... Args>
+    explicit ReadAhead(Args&&... args) : _next(std::forward<Args>(args)...) {}
+
+    executor_type get_executor() noexcept { return _next.get_executor(); }
+    NextLayer& next_layer() noexcept { return _next; }
+    const NextLayer& next_layer() const noexcept { return _next; }
+
+    template <class Buffers, class Token>
+    auto async_read_some(const Buffers& buffers, Token&& token) {
+        return asio::async_initiate<Token, void(ErrorCode, std::size_t)>(
+            [this](auto handler, const Buffers& to) {
+                ReadOp<std::decay_t<decltype(handler)>, Buffers>(std::move(handler), *this, to);
+            },
+            token, buffers);
+    }
+
+    template <class Buffers, class Token>
+    auto async_write_some(const Buffers& buffers, Token&& token) {
+        return _next.async_write_some(buffers, std::forward<Token>(token));
+    }
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers, ErrorCode& ec) {
+        ec = {};
+        if (Buffered() == 0 && asio::buffer_size(buffers) > 0) {
+            _begin = _end = 0;
+            _end = _next.read_some(asio::buffer(_storage.get(), kCapacity), ec);
+            if (_end == 0) return 0;
+            ec = {};
+        }
+        return Take(buffers);
+    }
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers) {
+        ErrorCode ec;
+        const std::size_t n = read_some(buffers, ec);
+        if (ec) throw boost::system::system_error(ec);
+        return n;
+    }
+
+    template <class Buffers>
+    std::size_t write_some(const Buffers& buffers, ErrorCode& ec) {
+        return _next.write_some(buffers, ec);
+    }
+
+    template <class Buffers>
+    std::size_t write_some(const Buffers& buffers) {
+        return _next.write_some(buffers);
+    }
+
+private:
+    // One TLS record's plaintext at most.
+    static constexpr std::size_t kCapacity = 16 * 1024;
+
+    std::size_t Buffered() const { return _end - _begin; }
+
+    template <class Buffers>
+    std::size_t Take(const Buffers& buffers) {
+        const std::size_t n = asio::buffer_copy(buffers, asio::buffer(_storage.get() + _begin, Buffered()));
+        _begin += n;
+        return n;
+    }
+
+    // The layer handing out its completion on this thread, if any.
+    static const void*& Delivering() {
+        thread_local const void* delivering = nullptr;
+        return delivering;
+    }
+
+    template <class Handler, class Buffers>
+    class ReadOp : public beast::async_base<Handler, executor_type> {
+    public:
+        ReadOp(Handler&& handler, ReadAhead& layer, const Buffers& buffers)
+            : beast::async_base<Handler, executor_type>(std::move(handler), layer.get_executor()),
+              _layer(layer), _buffers(buffers) {
+            if (_layer.Buffered() > 0 || asio::buffer_size(_buffers) == 0) {
+                const bool continuation = Delivering() == &_layer;
+                const std::size_t n = _layer.Take(_buffers);
+                this->complete(continuation, ErrorCode{}, n);
+                return;
+            }
+            _layer._begin = _layer._end = 0;
+            _layer._next.async_read_some(asio::buffer(_layer._storage.get(), kCapacity), std::move(*this));
+        }
+
+        void operator()(ErrorCode ec, std::size_t bytes) {
+            _layer._end = bytes;
+            const std::size_t n = _layer.Take(_buffers);
+            // The handler may end the connection and with it this layer: nothing of it is touched after.
+            const void* outer = std::exchange(Delivering(), &_layer);
+            this->complete(true, ec, n);
+            Delivering() = outer;
+        }
+
+    private:
+        ReadAhead& _layer;
+        Buffers _buffers;
+    };
+
+    NextLayer _next;
+    std::unique_ptr<char[]> _storage = std::make_unique<char[]>(kCapacity);
+    std::size_t _begin = 0, _end = 0;
+};
+
+template <class NextLayer>
+void teardown(beast::role_type role, ReadAhead<NextLayer>& stream, ErrorCode& ec) {
+    using beast::websocket::teardown;
+    teardown(role, stream.next_layer(), ec);
+}
+
+template <class NextLayer, class Handler>
+void async_teardown(beast::role_type role, ReadAhead<NextLayer>& stream, Handler&& handler) {
+    using beast::websocket::async_teardown;
+    async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
 }
 
 class IoSide;
@@ -319,6 +452,7 @@ private:
 
     std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
     TcpSocket& Socket() { return beast::get_lowest_layer(_ws); }
+    auto& TlsStream() { return _ws.next_layer().next_layer(); }
 
     void Connect(std::vector<tcp::endpoint> endpoints) {
         auto self = Self();
@@ -330,13 +464,13 @@ private:
                                  ec.message());
             if constexpr (kTls) {
                 std::string problem =
-                    Tls::ConfigureConnection(self->_ws.next_layer().native_handle(), url.Host);
+                    Tls::ConfigureConnection(self->TlsStream().native_handle(), url.Host);
                 if (!problem.empty()) return self->End(problem);
-                self->_ws.next_layer().async_handshake(asio::ssl::stream_base::client, [self](ErrorCode hec) {
+                self->TlsStream().async_handshake(asio::ssl::stream_base::client, [self](ErrorCode hec) {
                     if (self->_ended) return;
                     if (hec)
                         return self->End("TLS handshake failed: " +
-                                         Tls::DescribeHandshakeFailure(self->_ws.next_layer().native_handle(),
+                                         Tls::DescribeHandshakeFailure(self->TlsStream().native_handle(),
                                                                        hec.message()));
                     self->Upgrade();
                 });
@@ -533,8 +667,8 @@ private:
     bool _ended = false;
 };
 
-using PlainSession = Session<websocket::stream<TcpSocket>, false>;
-using TlsSession = Session<websocket::stream<asio::ssl::stream<TcpSocket>>, true>;
+using PlainSession = Session<websocket::stream<ReadAhead<TcpSocket>>, false>;
+using TlsSession = Session<websocket::stream<ReadAhead<asio::ssl::stream<TcpSocket>>>, true>;
 
 void IoSide::ConnectOnIo(std::uint64_t gen, HttpHeaders headers) {
     if (_shuttingDown) return;
@@ -812,7 +946,7 @@ BeastSocketIoClient::Replay BeastSocketIoClient::ReadFrames(std::string_view byt
     const std::size_t maxMessageBytes = maxMessage.value_or(Options{}.MaxMessageBytes);
     Replay replay;
     asio::io_context io(1);
-    websocket::stream<ReplaySocket> ws(io, bytes, pieceBytes);
+    websocket::stream<ReadAhead<ReplaySocket>> ws(io, bytes, pieceBytes);
     ws.read_message_max(maxMessageBytes);
     websocket::response_type upgrade;
     ErrorCode ec;

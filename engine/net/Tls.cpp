@@ -18,6 +18,16 @@
 namespace Engine::Net::Tls {
 namespace {
 
+// OpenSSL is set up once for the process, before its first use, without the system's configuration file and
+// without its clean-up at exit. Reading the file cost processor time at every start, and its clean-up at exit
+// too (the process's memory goes anyway). What the file could set for TLS is set in code instead, for every
+// context (ConfigureClientContext): TLS 1.2 or later, security level 2 or higher, peer verification. The
+// system file here sets nothing for TLS (no ssl_conf section, no providers beyond the default one).
+[[maybe_unused]] const bool kOpenSslReady = [] {
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ATEXIT, nullptr);
+    return true;
+}();
+
 std::string LastOpenSslError() {
     unsigned long code = ERR_get_error();
     ERR_clear_error();
@@ -209,10 +219,15 @@ int OnNewSession(SSL* ssl, SSL_SESSION* session) {
     return 1;
 }
 
+// 112-bit security at least: RSA, DSA and DH keys of 2048 bits or more, EC keys of 224 bits or more, no RC4.
+constexpr int kMinSecurityLevel = 2;
+
 } // namespace
 
 std::string ConfigureClientContext(ssl_ctx_st* context, const std::string& caFile) {
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    if (SSL_CTX_get_security_level(context) < kMinSecurityLevel)
+        SSL_CTX_set_security_level(context, kMinSecurityLevel);
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
     const TrustStore& trust = Stores().For(caFile);
     if (trust.store) SSL_CTX_set1_cert_store(context, trust.store);

@@ -15,6 +15,13 @@ struct ConnectionCheckerTest : AppFixture {
         watch = ConnectionChecker::Instance();
         ASSERT_NE(watch, nullptr);
     }
+    // the first ping of the loop under way, after the look-up's frames
+    void StartAPingThatNeverAnswers() {
+        engine.Dns().answers[Game::Network::NetworkClient::ProductionHost()] = {"127.0.0.1"};
+        engine.Ping().neverAnswer = true;
+        Start();
+        engine.Step(2);
+    }
     bool PanelShown() { return watch->noConnectionPanel->IsActiveSelf(); }
     bool IndicatorShown() { return watch->highPingIndicator->IsActiveSelf(); }
     // steps until `seconds` of the clock have passed, noting when the indicator first shows
@@ -91,10 +98,7 @@ TEST_F(ConnectionCheckerTest, StartSendRunsItsActionOnceAfterTheChecks) {
 // Frames far apart, as an idle loop gives them: each one adds the whole gap to the ping's waiting time, so
 // the indicator's delay and the time-out start from the same moments as frame by frame.
 TEST_F(ConnectionCheckerTest, AnUnansweredPingCountsTheWholeGapBetweenFrames) {
-    engine.Dns().answers[Game::Network::NetworkClient::ProductionHost()] = {"127.0.0.1"};
-    engine.Ping().neverAnswer = true;
-    Start();
-    engine.Step(2);
+    StartAPingThatNeverAnswers();
     ASSERT_EQ(engine.Ping().pinged.size(), 1u);
     const float atStart = watch->CurrentPingTime(); // the look-up's frames
     ASSERT_LT(atStart, 0.1f);
@@ -117,10 +121,7 @@ TEST_F(ConnectionCheckerTest, AnUnansweredPingCountsTheWholeGapBetweenFrames) {
 }
 
 TEST_F(ConnectionCheckerTest, WhileAPingIsUnderWayTheLoopMaySleepUntilTheNextThreshold) {
-    engine.Dns().answers[Game::Network::NetworkClient::ProductionHost()] = {"127.0.0.1"};
-    engine.Ping().neverAnswer = true;
-    Start();
-    engine.Step(2);
+    StartAPingThatNeverAnswers();
     ASSERT_EQ(engine.Ping().pinged.size(), 1u);
     engine.Step(1, 0.1);
     // the ping loop's own wait (other routines may wait for less)

@@ -346,6 +346,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, SocketIoTls,
                                                    "certificate verify failed"}),
                          [](const auto& info) { return std::to_string(info.index); });
 
+// Frames of every size around the read sizes (1536 bytes at a time into the WebSocket stream, a TLS record
+// of 16 kB under it), sent back to back so that several arrive in one read, each whole and in order.
+class SocketIoFrameSizes : public SocketIoClientTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SocketIoFrameSizes, EveryEventArrivesWholeAndInOrder) {
+    const bool tls = GetParam();
+    const auto& certs = TestCertificates::Get();
+    TempFile ca(certs.local.certificatePem);
+    TestSocketIoServer server(tls ? &certs.local : nullptr);
+    auto r = std::make_shared<Recorder>();
+    BeastSocketIoClient client(server.Address(), tls ? ca.Path() : std::string(), FastOptions());
+    Watch(client, r);
+    std::vector<std::string> got;
+    client.On("text", [&](const nlohmann::ordered_json& a) { got.push_back(a.get<std::string>()); });
+    client.Open();
+    ASSERT_TRUE(PumpUntil([&] { return client.IsConnected(); }));
+
+    std::vector<std::string> sent;
+    for (std::size_t size : {0, 1, 1500, 1520, 1521, 1522, 1536, 1600, 3072, 3100, 16370, 16384, 16400, 40000}) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i)
+            text.push_back(static_cast<char>('a' + (i * 7 + size) % 26));
+        if (size > 2) text.replace(size / 2, 2, "\xc3\xa9"); // a two-byte character wherever a piece ends
+        sent.push_back(text);
+        server.SendText("42[\"text\",\"" + text + "\"]");
+    }
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == sent.size() || !client.IsConnected(); }));
+    EXPECT_EQ(got, sent);
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(r->log, (Log{"connect:sio1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SocketIoFrameSizes, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "tls" : "plain"; });
+
 // --- Close, destruction, handler errors
 // ---------------------------------------------------------------------
 

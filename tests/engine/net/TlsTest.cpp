@@ -60,6 +60,20 @@ TEST(Tls, ContextsShareOneTrustStorePerCaFile) {
     EXPECT_FALSE(Trusts(rewritten, certs.local.certificatePem));
 }
 
+// The policy that no configuration file can lower: TLS 1.2 or later, security level 2 or higher, the peer
+// verified.
+TEST(Tls, EveryContextGetsTheMinimumPolicy) {
+    for (int level : {0, 1, 2, 3}) {
+        std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx{SSL_CTX_new(TLS_client_method()), &SSL_CTX_free};
+        SSL_CTX_set_security_level(ctx.get(), level);
+        SSL_CTX_set_min_proto_version(ctx.get(), TLS1_VERSION);
+        EXPECT_EQ(Tls::ConfigureClientContext(ctx.get(), ""), "");
+        EXPECT_EQ(SSL_CTX_get_security_level(ctx.get()), std::max(level, 2)) << level;
+        EXPECT_EQ(SSL_CTX_get_min_proto_version(ctx.get()), TLS1_2_VERSION);
+        EXPECT_EQ(SSL_CTX_get_verify_mode(ctx.get()), SSL_VERIFY_PEER);
+    }
+}
+
 TEST(Tls, AnUnreadableCaFileIsReportedEachTime) {
     for (int i = 0; i < 2; ++i) {
         Context c("/nonexistent/ca.pem");
