@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/EngineLoop.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/ScreenChanges.h"
 #include "engine/localization/Localization.h"
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -200,6 +202,31 @@ void BM_LudoMatchFrame(benchmark::State& state) {
 }
 // 0: the script presenter (the driver alone); 1: the terminal presenter drawing to a stream.
 BENCHMARK(BM_LudoMatchFrame)->ArgName("terminal")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The reference for the figures above, on the same machine: a loop whose frames do nothing but the wait of
+// a frame on the virtual clock (the main thread's wait of 1 ms), measured the same way, as many frames as a
+// match has. Its processor time is what the kernel charges the thread for going to sleep and waking up.
+void BM_ReferenceWaitOnlyFrame(benchmark::State& state) {
+    std::vector<int64_t> frames;
+    for (auto _ : state) {
+        frames.clear();
+        int64_t frameStart = ThreadCpuNs();
+        for (int i = 0; i < 20000; ++i) {
+            Engine::MainThread::WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+            const int64_t now = ThreadCpuNs();
+            frames.push_back(now - frameStart);
+            frameStart = now;
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    auto percentile = [&](double p) {
+        return static_cast<double>(frames[static_cast<size_t>(p * static_cast<double>(frames.size() - 1))]) / 1000.0;
+    };
+    state.counters["main_us_p50"] = percentile(0.50);
+    state.counters["main_us_p90"] = percentile(0.90);
+    state.counters["main_us_p99"] = percentile(0.99);
+}
+BENCHMARK(BM_ReferenceWaitOnlyFrame)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
