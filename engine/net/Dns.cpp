@@ -88,6 +88,14 @@ bool ListedIn(const std::string& host, const std::string& hostsFile) {
     return false;
 }
 
+// A name that getaddrinfo answers from the hosts file, without a query on the network.
+bool NameInHostsFile(const std::string& host, const std::string& hostsFile, const std::string& nsswitchFile) {
+    return ListedIn(host, hostsFile) && FilesFirst(nsswitchFile);
+}
+
+constexpr const char* kHostsFile = "/etc/hosts";
+constexpr const char* kNsswitchFile = "/etc/nsswitch.conf";
+
 } // namespace
 
 struct Dns::Impl {
@@ -155,7 +163,7 @@ void Dns::ResolveAsync(const std::string& host, Completion onDone) {
 std::optional<std::vector<std::string>> Dns::ResolveNow(const std::string& host) {
     if (host.empty()) return std::vector<std::string>{};
     if (auto literal = Lookup(host, AI_NUMERICHOST)) return literal;
-    if (!AnsweredLocally(host)) return std::nullopt;
+    if (!NameInHostsFile(host, kHostsFile, kNsswitchFile)) return std::nullopt;
     return Resolve(host);
 }
 
@@ -167,7 +175,7 @@ std::vector<std::string> Dns::Resolve(const std::string& host) {
 bool Dns::AnsweredLocally(const std::string& host, const std::string& hostsFile,
                           const std::string& nsswitchFile) {
     if (host.empty() || Lookup(host, AI_NUMERICHOST)) return true;
-    return ListedIn(host, hostsFile) && FilesFirst(nsswitchFile);
+    return NameInHostsFile(host, hostsFile, nsswitchFile);
 }
 
 } // namespace Engine::Net

@@ -23,8 +23,8 @@ public:
     static std::vector<std::string> Resolve(const std::string& host);
     // Whether the system answers host without a query on the network: an IPv4 or IPv6 literal, or a name
     // listed in hostsFile while nsswitchFile has the system consult that file first.
-    static bool AnsweredLocally(const std::string& host, const std::string& hostsFile = "/etc/hosts",
-                                const std::string& nsswitchFile = "/etc/nsswitch.conf");
+    static bool AnsweredLocally(const std::string& host, const std::string& hostsFile,
+                                const std::string& nsswitchFile);
 
 private:
     struct Impl;
